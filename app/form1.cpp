@@ -1,0 +1,104 @@
+#include "app/form1.h"
+
+#include "app/build_config.h"
+
+#include <QBitmap>
+#include <QGuiApplication>
+#include <QScreen>
+
+TForm1* Form1 = nullptr;
+int FontNumber = 5;
+int OperationKind = 0;
+
+namespace {
+
+// The window's ground; pixels of exactly this colour are see-through and let clicks pass.
+constexpr QRgb kTransparentColor = qRgb(128, 0, 0);
+
+}  // namespace
+
+TForm1::TForm1(navak::Platform Platform, QWidget* Parent)
+    : QWidget(Parent, Qt::FramelessWindowHint), Timer1(new QTimer(this)), Timer2(new QTimer(this)),
+      FPlatform(Platform)
+{
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(20);
+    Timer2->setObjectName(QStringLiteral("Timer2"));
+    Timer2->setInterval(2000);
+    connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
+    connect(Timer2, &QTimer::timeout, this, &TForm1::Timer2Timer);
+
+    setupUi(this);
+    ApplyStoredFontHeights();
+    lbEmail->setCaption(QStringLiteral(NAVAK_CONTACT_EMAIL));
+    Label1->setCaption(QStringLiteral(NAVAK_WEBSITE_HOST));
+
+    setFixedSize(473, 259);
+    QPalette ground = palette();
+    ground.setColor(QPalette::Window, QColor(kTransparentColor));
+    setPalette(ground);
+    setAutoFillBackground(true);
+
+    // Controls with a window of their own lie above the painted ones.
+    for (QWidget* control : std::initializer_list<QWidget*>{ProgressBar1, Animate1, ComboBox1, RadioButton1,
+                                                           RadioButton2, RadioButton3, RadioButton4, RadioButton5})
+        control->raise();
+
+    FormCreate();
+}
+
+void TForm1::FormCreate()
+{
+    ProgressBar1->setValue(0);
+    FontNumber = 5;
+}
+
+void TForm1::ApplyStoredFontHeights()
+{
+    // The layout gives text heights in pixels, as the platform it was drawn on does, and a
+    // negative height means the character height. Point sizes would grow with the screen's DPI.
+    QList<QWidget*> controls = findChildren<QWidget*>();
+    controls.prepend(this);
+    for (QWidget* control : controls) {
+        const QVariant height = control->property("FontHeight");
+        if (!height.isValid())
+            continue;
+        QFont font = control->font();
+        font.setPixelSize(std::abs(height.toInt()));
+        control->setFont(font);
+    }
+}
+
+void TForm1::showEvent(QShowEvent* Event)
+{
+    PlaceCentredOnce();
+    UpdateSeeThroughMask();
+    QWidget::showEvent(Event);
+}
+
+void TForm1::PlaceCentredOnce()
+{
+    if (FPlaced)
+        return;
+    FPlaced = true;
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect desktop = screen->virtualGeometry();
+    move(desktop.left() + std::max(0, (desktop.width() - width()) / 2),
+         desktop.top() + std::max(0, (desktop.height() - height()) / 2));
+}
+
+void TForm1::UpdateSeeThroughMask()
+{
+    const QImage rendered = grab().toImage();
+    const QImage ground = rendered.createMaskFromColor(kTransparentColor, Qt::MaskOutColor);
+    setMask(QBitmap::fromImage(ground));
+}
+
+void TForm1::changeEvent(QEvent* Event)
+{
+    if (Event->type() == QEvent::ActivationChange && isActiveWindow())
+        FormActivate();
+    QWidget::changeEvent(Event);
+}

@@ -1,0 +1,70 @@
+#pragma once
+// The program's one window. Its layout lives in form1.ui; the handlers bound there by name are
+// defined beside the subsystem that owns them (installer/, calendar/, app/chrome.cpp).
+
+#include "platform/platform.h"
+#include "ui_form1.h"
+
+#include <QTimer>
+#include <QWidget>
+
+class TForm1 : public QWidget, public Ui::TForm1 {
+    Q_OBJECT
+
+public:
+    explicit TForm1(navak::Platform Platform, QWidget* Parent = nullptr);
+
+    // The layout's two timers; they are not widgets, so they are made here rather than in the .ui.
+    QTimer* Timer1;
+    QTimer* Timer2;
+
+    bool IsDragging() const { return Dragging; }
+
+public slots:
+    void Shape1MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
+    void Shape1MouseMove(Qt::KeyboardModifiers Shift, int X, int Y);
+    void Shape1MouseUp(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
+    void ImageButton8Click();
+    void ImageButton9Click();
+    void ImageButton2Click();
+    void FormCreate();
+    void lbEmailClick();
+    void lbEmailMouseDown();
+    void lbEmailMouseUp();
+    void Timer1Timer();
+    void SpeedButton1Click();
+    void SpeedButton2Click();
+    void Timer2Timer();
+    void FormActivate();
+    void ComboBox1DropDown();
+    void RadioButton1Click();
+    void RadioButton2Click();
+    void RadioButton3Click();
+    void RadioButton4Click();
+    void RadioButton5Click();
+    void Label1Click();
+
+protected:
+    void changeEvent(QEvent* Event) override;
+    void showEvent(QShowEvent* Event) override;
+
+private:
+    void ApplyStoredFontHeights();
+    void PlaceCentredOnce();
+    void UpdateSeeThroughMask();
+    QString PersianWeekdayName();
+    bool WriteFontFiles(const QString& FontsDir, const QString& FontResourceName);
+    void ReturnToIdle();
+    void StartAnimation(TCommonAVI Clip);
+
+    navak::Platform FPlatform;
+    bool Dragging = false;
+    int DragX = 0;
+    int DragY = 0;
+    bool FPlaced = false;
+};
+
+// The window and the two values its handlers share, as the program's start-up sets them.
+extern TForm1* Form1;
+extern int FontNumber;
+extern int OperationKind;

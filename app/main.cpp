@@ -1,0 +1,27 @@
+// Start-up: one window on the real platform, then the message loop until it closes.
+
+#include "app/form1.h"
+#include "installer/payload.h"
+#include "platform/linux_drives.h"
+#include "platform/posix_file_system.h"
+#include "platform/qt_dialogs.h"
+#include "platform/qt_shell.h"
+#include "platform/system_clock.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[])
+{
+    QApplication Application(argc, argv);
+    navak::RegisterPayloadFonts();
+
+    navak::PosixFileSystem files;
+    navak::LinuxDriveList drives;
+    navak::QtDialogs dialogs;
+    navak::QtShell shell;
+    navak::SystemClock clock;
+    TForm1 form({files, drives, dialogs, shell, clock});
+    Form1 = &form;
+    form.show();
+    return Application.exec();
+}

@@ -1,0 +1,16 @@
+#pragma once
+// A font choice: a radio button with a background colour of its own.
+
+#include <QColor>
+#include <QRadioButton>
+
+class TRadioButton : public QRadioButton {
+    Q_OBJECT
+    Q_PROPERTY(QColor Color READ Color WRITE setColor)
+
+public:
+    explicit TRadioButton(QWidget* Owner = nullptr);
+
+    QColor Color() const { return palette().color(QPalette::Window); }
+    void setColor(const QColor& Value);
+};

@@ -1,0 +1,38 @@
+#pragma once
+// Where the font goes on the card. The phone looks for exactly these folders and names.
+
+#include <QString>
+
+#include <array>
+#include <cstdint>
+
+namespace navak {
+
+#ifdef Q_OS_WIN
+inline constexpr QChar kPathSeparator = u'\\';
+#else
+inline constexpr QChar kPathSeparator = u'/';
+#endif
+
+struct CardFolders {
+    QString ResourceDir;
+    QString FontsDir;
+};
+
+// The drive root already ends in a separator, so "resource" is simply appended to it.
+CardFolders CardFoldersOf(const QString& DriveRoot);
+QString FontFilePath(const QString& FontsDir, const QString& FileName);
+
+// The regular, italic, bold and bold-italic files of a Latin sans family; the one chosen font
+// serves all four styles.
+inline const std::array<QString, 4> kInstallOrder = {
+    QStringLiteral("Sans-Serif_Latin-Italic.ttf"), QStringLiteral("Sans-Serif_Latin-Regular.ttf"),
+    QStringLiteral("Sans-Serif_Latin-Bold.ttf"), QStringLiteral("Sans-Serif_Latin-BoldItalic.ttf")};
+inline const std::array<QString, 4> kRemoveOrder = {
+    QStringLiteral("Sans-Serif_Latin-BoldItalic.ttf"), QStringLiteral("Sans-Serif_Latin-Regular.ttf"),
+    QStringLiteral("Sans-Serif_Latin-Bold.ttf"), QStringLiteral("Sans-Serif_Latin-Italic.ttf")};
+
+// Hidden, system and directory: the whole attribute set of the resource folder after an install.
+inline constexpr std::uint32_t kResourceDirAttributes = 0x16;
+
+}  // namespace navak

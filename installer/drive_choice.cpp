@@ -1,0 +1,22 @@
+// Where to install and which font: both only set what Install and Remove read later.
+
+#include "app/form1.h"
+
+void TForm1::ComboBox1DropDown()
+{
+    // Rebuilt on every opening, so a card put in since the last look is offered; what the user
+    // typed stays in the field.
+    const QString text = ComboBox1->currentText();
+    const QSignalBlocker quiet(ComboBox1);
+    ComboBox1->clear();
+    ComboBox1->addItems(FPlatform.drives.RemovableDriveRoots());
+    // Filling the list must not pick an item: only the user's choice counts as a selection.
+    ComboBox1->setCurrentIndex(-1);
+    ComboBox1->setEditText(text);
+}
+
+void TForm1::RadioButton1Click() { FontNumber = 1; }
+void TForm1::RadioButton2Click() { FontNumber = 2; }
+void TForm1::RadioButton3Click() { FontNumber = 3; }
+void TForm1::RadioButton4Click() { FontNumber = 4; }
+void TForm1::RadioButton5Click() { FontNumber = 5; }

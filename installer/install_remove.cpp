@@ -1,0 +1,154 @@
+// Install and Remove: the card is checked and the work done inside the click, then the progress
+// timer takes over to tell the user.
+
+#include "app/form1.h"
+#include "installer/card_layout.h"
+#include "installer/payload.h"
+#include "installer/texts.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+// Enabling a running timer leaves it running on its old beat.
+void Enable(QTimer* Timer)
+{
+    if (!Timer->isActive())
+        Timer->start();
+}
+
+}  // namespace
+
+void TForm1::StartAnimation(TCommonAVI Clip)
+{
+    Animate1->setCommonAVI(Clip);
+    Animate1->setVisible(true);
+    Animate1->setActive(true);
+}
+
+void TForm1::ReturnToIdle()
+{
+    SpeedButton1->setEnabled(true);
+    SpeedButton2->setEnabled(true);
+    Label2->setVisible(false);
+    Animate1->setVisible(false);
+    Animate1->setActive(false);
+    Timer1->stop();
+}
+
+bool TForm1::WriteFontFiles(const QString& FontsDir, const QString& FontResourceName)
+{
+    for (const QString& name : navak::kInstallOrder) {
+        const QString path = navak::FontFilePath(FontsDir, name);
+        const auto payload = navak::FindPayload(QStringLiteral("FIL"), FontResourceName);
+        const navak::WriteResult written =
+            payload ? FPlatform.files.WriteFileDurably(path, *payload)
+                    : navak::WriteResult{false, QStringLiteral("Resource %1 not found").arg(FontResourceName)};
+        if (!written.ok) {
+            // The files already renamed into place are complete; no name holds a partial font.
+            FPlatform.dialogs.ShowError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, written.reason));
+            ReturnToIdle();
+            return false;
+        }
+    }
+    return true;
+}
+
+void TForm1::SpeedButton1Click()
+{
+    if (ComboBox1->currentText().isEmpty()) {
+        FPlatform.dialogs.ShowMessage(navak::texts::kSpecifyDrivePath);
+        return;
+    }
+    if (ComboBox1->currentIndex() < 0) {
+        FPlatform.dialogs.ShowMessage(navak::texts::kEnterDriveCorrectly);
+        ComboBox1->setFocus();
+        ComboBox1->setCurrentIndex(0);
+        return;
+    }
+    OperationKind = 1;
+    const QString FontResourceName = navak::FontResourceName(FontNumber);
+
+    Label2->setVisible(true);
+    Label2->setCaption(navak::texts::kPleaseWait);
+    // The wait text must be on screen before the card is touched.
+    QCoreApplication::processEvents();
+    ProgressBar1->setValue(0);
+
+    const auto [ResourceDir, FontsDir] = navak::CardFoldersOf(ComboBox1->currentText());
+    navak::FileSystem& files = FPlatform.files;
+    if (files.DirectoryExists(FontsDir)) {
+        if (!FPlatform.dialogs.Confirm(navak::texts::kAlreadyInstalled)) {
+            Label2->setVisible(false);
+            return;
+        }
+        SpeedButton1->setEnabled(false);
+        SpeedButton2->setEnabled(false);
+        StartAnimation(aviCopyFile);
+        files.SetFileAttributes(ResourceDir, navak::kResourceDirAttributes);
+        if (!WriteFontFiles(FontsDir, FontResourceName))
+            return;
+        // A progress run left over from an earlier operation may have moved the bar meanwhile.
+        ProgressBar1->setValue(0);
+    } else {
+        // Creating the folder is the test that the card can be written at all.
+        if (!files.CreateDirectory(ResourceDir)) {
+            FPlatform.dialogs.ShowMessage(navak::texts::kCannotInstall);
+            Label2->setVisible(false);
+            return;
+        }
+        StartAnimation(aviCopyFile);
+        SpeedButton1->setEnabled(false);
+        SpeedButton2->setEnabled(false);
+        files.CreateDirectory(FontsDir);
+        files.SetFileAttributes(ResourceDir, navak::kResourceDirAttributes);
+        if (!WriteFontFiles(FontsDir, FontResourceName))
+            return;
+        // The new folders' entries must reach the card too, not only the files inside them.
+        files.FlushDirectory(ResourceDir);
+        files.FlushDirectory(ComboBox1->currentText());
+    }
+    Label2->setCaption(navak::texts::kInstalling);
+    Enable(Timer1);
+}
+
+void TForm1::SpeedButton2Click()
+{
+    if (ComboBox1->currentIndex() < 0) {
+        FPlatform.dialogs.ShowMessage(navak::texts::kChooseDriveFromList);
+        ComboBox1->setFocus();
+        ComboBox1->setCurrentIndex(0);
+        return;
+    }
+    OperationKind = 2;
+    const auto [ResourceDir, FontsDir] = navak::CardFoldersOf(ComboBox1->currentText());
+    navak::FileSystem& files = FPlatform.files;
+    if (!files.DirectoryExists(FontsDir)) {
+        FPlatform.dialogs.ShowMessage(navak::texts::kNotPresent);
+        return;
+    }
+    if (!FPlatform.dialogs.Confirm(navak::texts::kConfirmRemoval))
+        return;
+    StartAnimation(aviRecycleFile);
+    Label2->setVisible(true);
+    Label2->setCaption(navak::texts::kRemoving);
+    SpeedButton1->setEnabled(false);
+    SpeedButton2->setEnabled(false);
+
+    for (const QString& name : navak::kRemoveOrder)
+        files.DeleteFile(navak::FontFilePath(FontsDir, name));
+    // Only the four fonts are ours; a folder that still holds anything else stays.
+    files.RemoveDirectory(FontsDir);
+    files.RemoveDirectory(ResourceDir);
+
+    // A write-protected card lets every deletion fail quietly; never call that a removal.
+    const bool fontLeft = std::any_of(navak::kRemoveOrder.begin(), navak::kRemoveOrder.end(), [&](const QString& name) {
+        return files.FileExists(navak::FontFilePath(FontsDir, name));
+    });
+    if (fontLeft) {
+        ReturnToIdle();
+        FPlatform.dialogs.ShowMessage(navak::texts::kRemovalFailed);
+        return;
+    }
+    Enable(Timer1);
+}

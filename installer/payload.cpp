@@ -1,0 +1,63 @@
+#include "installer/payload.h"
+
+#include <QDir>
+#include <QFont>
+#include <QFontDatabase>
+#include <QResource>
+
+namespace navak {
+
+QString FontResourceName(int FontNumber) { return QStringLiteral("font0") + QString::number(FontNumber); }
+
+namespace {
+
+QString FindEntry(const QString& Folder, const QString& Name)
+{
+    const QDir folder(Folder);
+    const QStringList entries = folder.entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    for (const QString& entry : entries) {
+        if (entry.compare(Name, Qt::CaseInsensitive) == 0)
+            return folder.filePath(entry);
+    }
+    return {};
+}
+
+}  // namespace
+
+std::optional<std::span<const std::byte>> FindPayload(const QString& Type, const QString& Name)
+{
+    const QString folder = FindEntry(QStringLiteral(":/"), Type);
+    if (folder.isEmpty())
+        return std::nullopt;
+    const QString path = FindEntry(folder, Name);
+    if (path.isEmpty())
+        return std::nullopt;
+    const QResource resource(path);
+    // A compressed entry would have to be unpacked into a copy first; the build stores the
+    // fonts as they are, and anything else is a packaging fault we refuse rather than mask.
+    if (!resource.isValid() || resource.compressionAlgorithm() != QResource::NoCompression)
+        return std::nullopt;
+    return std::span(reinterpret_cast<const std::byte*>(resource.data()), static_cast<std::size_t>(resource.size()));
+}
+
+void RegisterPayloadFonts()
+{
+    // The layout names the faces of the system the program was first drawn for; here each of
+    // them stands for the payload its choice installs.
+    static const char* const kLayoutFaces[] = {"MS Sans Serif", "Tahoma", "Arial", "B Nazanin", "B Koodak"};
+    for (int number = 1; number <= 5; ++number) {
+        const QString name = QStringLiteral("FONT0") + QString::number(number);
+        const auto bytes = FindPayload(QStringLiteral("FIL"), name);
+        if (!bytes)
+            continue;
+        const QByteArray font = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes->data()),
+                                                        static_cast<qsizetype>(bytes->size()));
+        const int id = QFontDatabase::addApplicationFontFromData(font);
+        const QStringList faces = QFontDatabase::applicationFontFamilies(id);
+        if (faces.isEmpty())
+            continue;
+        QFont::insertSubstitution(QString::fromLatin1(kLayoutFaces[number - 1]), faces.first());
+    }
+}
+
+}  // namespace navak

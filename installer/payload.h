@@ -1,0 +1,24 @@
+#pragma once
+// The five fonts the program carries, found by the name a font choice gives.
+
+#include <QString>
+
+#include <cstddef>
+#include <optional>
+#include <span>
+
+namespace navak {
+
+// "font01" to "font05".
+QString FontResourceName(int FontNumber);
+
+// A read-only view of an embedded resource's bytes where they lie in the executable; nothing is
+// copied. Type and name are matched without regard to letter case ("font05" finds FONT05).
+// Empty when there is no such resource, or when it is not stored byte for byte.
+std::optional<std::span<const std::byte>> FindPayload(const QString& Type, const QString& Name);
+
+// Lets every Persian text of the window render shaped and joined on a machine without Persian
+// fonts, and makes each font choice's caption show in the face that it installs.
+void RegisterPayloadFonts();
+
+}  // namespace navak
