@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Builds Navak and starts it. Without a display it opens a virtual X server, shows the window
+# there, saves a screenshot and says where it is.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+scripts/build.sh build
+
+if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
+  exec build/navak
+fi
+
+shot="$PWD/build/navak-screenshot.png"
+xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
+  build/navak & app=$!
+  for _ in $(seq 50); do xdotool search --name "^Form1$" >/dev/null 2>&1 && break; sleep 0.1; done
+  sleep 1
+  import -window root "$1"
+  kill $app
+' _ "$shot"
+echo "No display here: Navak ran on a virtual screen; screenshot saved to $shot"
