@@ -234,7 +234,8 @@ void TestSolarDate::followsDayByDayFrom1900To2078()
 }
 
 // Against the standard Solar Hijri calendar from 1990 to 2030: where the scheme is a day behind it shows
-// the standard date of the day before, where it is a day ahead that of the day after.
+// the standard date of the day before, where it is a day ahead that of the day after. Qt's Jalali
+// calendar stands in for the standard one; it matches ICU's Persian calendar on every day of the span.
 void TestSolarDate::partsFromStandardCalendarOnlyOnKnownDays()
 {
     const QCalendar standard(QCalendar::System::Jalali);
