@@ -128,4 +128,4 @@ void TestPersianDate::caption()
 }
 
 QTEST_GUILESS_MAIN(TestPersianDate)
-#include "tst_persian_date.moc"
+#include "tst_calendar_persian_date.moc"

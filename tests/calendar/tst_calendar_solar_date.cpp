@@ -276,4 +276,4 @@ void TestSolarDate::partsFromStandardCalendarOnlyOnKnownDays()
 }
 
 QTEST_GUILESS_MAIN(TestSolarDate)
-#include "tst_solar_date.moc"
+#include "tst_calendar_solar_date.moc"
