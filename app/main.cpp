@@ -2,11 +2,7 @@
 
 #include "app/form1.h"
 #include "installer/payload.h"
-#include "platform/linux_drives.h"
-#include "platform/posix_file_system.h"
-#include "platform/qt_dialogs.h"
-#include "platform/qt_shell.h"
-#include "platform/system_clock.h"
+#include "platform/native.h"
 
 #include <QApplication>
 
@@ -15,8 +11,8 @@ int main(int argc, char* argv[])
     QApplication Application(argc, argv);
     navak::RegisterPayloadFonts();
 
-    navak::PosixFileSystem files;
-    navak::LinuxDriveList drives;
+    navak::NativeFileSystem files;
+    navak::NativeDriveList drives;
     navak::QtDialogs dialogs;
     navak::QtShell shell;
     navak::SystemClock clock;

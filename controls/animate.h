@@ -14,6 +14,9 @@ class TAnimate : public QWidget {
     Q_PROPERTY(int StopFrame READ StopFrame WRITE setStopFrame)
 
 public:
+    // The stored layout names the clips through the class.
+    using enum TCommonAVI;
+
     explicit TAnimate(QWidget* Owner = nullptr);
 
     TCommonAVI CommonAVI() const { return FCommonAVI; }
@@ -32,6 +35,7 @@ private:
     int CommonAVIValue() const { return FCommonAVI; }
     void setCommonAVIValue(int Value) { setCommonAVI(static_cast<TCommonAVI>(Value)); }
     void NextFrame();
+    int LastFrame() const;
 
     TCommonAVI FCommonAVI = aviCopyFile;
     QTimer FTimer;

@@ -2,19 +2,14 @@
 // A windowless-looking button drawn entirely from pictures; it takes the size of whichever picture
 // it shows. Used for the three buttons of the title strip.
 
+#include <QColor>
 #include <QPixmap>
 #include <QWidget>
 
+#include <optional>
+
 class TImageButton : public QWidget {
     Q_OBJECT
-    // The stored layout loads its pictures through these: loading fills the button's own picture
-    // objects and runs none of the writers, so it neither resizes nor paints.
-    Q_PROPERTY(QPixmap BitmapActualData WRITE setBitmapActualData DESIGNABLE true)
-    Q_PROPERTY(QPixmap BitmapOverData WRITE setBitmapOverData DESIGNABLE true)
-    Q_PROPERTY(QPixmap BitmapDownData WRITE setBitmapDownData DESIGNABLE true)
-    Q_PROPERTY(QPixmap BitmapUpData WRITE setBitmapUpData DESIGNABLE true)
-    Q_PROPERTY(QPixmap BitmapDisabledData WRITE setBitmapDisabledData DESIGNABLE true)
-    Q_PROPERTY(QPixmap BitmapData WRITE setBitmapData DESIGNABLE true)
 
 public:
     explicit TImageButton(QWidget* Owner = nullptr);
@@ -35,6 +30,8 @@ public:
     void setBitmapDisabled(const QPixmap& Value);
     void setBitmap(const QPixmap& Value);
 
+    // The stored layout loads its pictures through these: loading fills the button's own picture
+    // objects and runs none of the writers, so it neither resizes nor paints.
     void setBitmapActualData(const QPixmap& Value) { FBitmapActual = Value; }
     void setBitmapOverData(const QPixmap& Value) { FBitmapOver = Value; }
     void setBitmapDownData(const QPixmap& Value) { FBitmapDown = Value; }
@@ -63,6 +60,7 @@ protected:
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
     QPixmap FBitmapOver;
@@ -71,4 +69,20 @@ private:
     QPixmap FBitmap;
     QPixmap FBitmapActual;
     QPixmap FBitmapDisabled;
+
+    // Fills whatever part of the button its picture leaves uncovered.
+    QColor FBrushColor;
+    // Where the button last learnt the pointer to be; Qt and our own tracking during a grab can both
+    // report the same crossing, and each crossing must switch the look only once.
+    bool FPointerOver = false;
+    // A left press that may still become a click: set by a single press, never by a double click.
+    bool FClickPending = false;
+    // The picture a release draws: shown by the very next paint only, leaving BitmapActual alone.
+    std::optional<QPixmap> FReleasePicture;
+
+    const QPixmap& PrepareLook();
+    void SizeTo(const QPixmap& Picture);
+    void SwitchTo(const QPixmap& Target);
+    void PointerCrossed(bool Over);
+    const QPixmap& ChooseReleasePicture();
 };

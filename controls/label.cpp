@@ -47,12 +47,14 @@ void TLabel::changeEvent(QEvent* event)
 void TLabel::mousePressEvent(QMouseEvent* event)
 {
     FPressedLeft = event->button() == Qt::LeftButton && event->buttons() == Qt::LeftButton;
-    emit OnMouseDown(event->button(), event->modifiers(), navak::EventX(event), navak::EventY(event));
+    const QPoint at = navak::EventPosition(this, event);
+    emit OnMouseDown(event->button(), event->modifiers(), at.x(), at.y());
 }
 
 void TLabel::mouseMoveEvent(QMouseEvent* event)
 {
-    emit OnMouseMove(event->modifiers(), navak::EventX(event), navak::EventY(event));
+    const QPoint at = navak::EventPosition(this, event);
+    emit OnMouseMove(event->modifiers(), at.x(), at.y());
 }
 
 void TLabel::mouseReleaseEvent(QMouseEvent* event)
@@ -62,5 +64,6 @@ void TLabel::mouseReleaseEvent(QMouseEvent* event)
     FPressedLeft = false;
     if (click)
         emit OnClick();
-    emit OnMouseUp(event->button(), event->modifiers(), navak::EventX(event), navak::EventY(event));
+    const QPoint at = navak::EventPosition(this, event);
+    emit OnMouseUp(event->button(), event->modifiers(), at.x(), at.y());
 }

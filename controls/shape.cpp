@@ -43,15 +43,18 @@ void TShape::paintEvent(QPaintEvent*)
 
 void TShape::mousePressEvent(QMouseEvent* event)
 {
-    emit OnMouseDown(event->button(), event->modifiers(), navak::EventX(event), navak::EventY(event));
+    const QPoint at = navak::EventPosition(this, event);
+    emit OnMouseDown(event->button(), event->modifiers(), at.x(), at.y());
 }
 
 void TShape::mouseMoveEvent(QMouseEvent* event)
 {
-    emit OnMouseMove(event->modifiers(), navak::EventX(event), navak::EventY(event));
+    const QPoint at = navak::EventPosition(this, event);
+    emit OnMouseMove(event->modifiers(), at.x(), at.y());
 }
 
 void TShape::mouseReleaseEvent(QMouseEvent* event)
 {
-    emit OnMouseUp(event->button(), event->modifiers(), navak::EventX(event), navak::EventY(event));
+    const QPoint at = navak::EventPosition(this, event);
+    emit OnMouseUp(event->button(), event->modifiers(), at.x(), at.y());
 }

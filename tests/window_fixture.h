@@ -1,0 +1,42 @@
+#pragma once
+// The real window on fake platform services, with a temporary folder as the memory card.
+
+#include "app/form1.h"
+#include "platform/fakes.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+struct TestWindow {
+    navak::RecordingFileSystem files;
+    navak::FakeDriveList drives;
+    navak::FakeDialogs dialogs;
+    navak::FakeShell shell;
+    navak::FakeClock clock{{QDateTime(QDate(2005, 3, 20), QTime(12, 0))}};
+    QTemporaryDir card;
+    TForm1 form{{files, drives, dialogs, shell, clock}};
+
+    TestWindow()
+    {
+        OperationKind = 0;
+        drives.roots = {Root()};
+    }
+
+    QString Root() const { return card.path() + QLatin1Char('/'); }
+    QString ResourceDir() const { return card.filePath(QStringLiteral("resource")); }
+    QString FontsDir() const { return card.filePath(QStringLiteral("resource/fonts")); }
+
+    // What a user does: open the list and pick the first drive.
+    void PickCard()
+    {
+        form.ComboBox1DropDown();
+        form.ComboBox1->setCurrentIndex(0);
+    }
+
+    bool Idle() const
+    {
+        return form.SpeedButton1->isEnabled() && form.SpeedButton2->isEnabled() && form.Label2->isHidden() &&
+               form.Animate1->isHidden() && !form.Animate1->Active() && !form.Timer1->isActive() &&
+               !form.Timer2->isActive();
+    }
+};
