@@ -18,8 +18,6 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
-#include <QRadialGradient>
-#include <QtEndian>
 
 #include <algorithm>
 #include <cmath>
@@ -54,13 +52,11 @@ QString loadFamily(const QString& path)
     return families.first();
 }
 
-QFont font(const QString& family, int pixelSize, bool bold, bool condensed = false)
+QFont font(const QString& family, int pixelSize, bool bold)
 {
     QFont f(family);
     f.setPixelSize(pixelSize);
     f.setBold(bold);
-    if (condensed)
-        f.setStretch(QFont::Condensed);
     f.setHintingPreference(QFont::PreferFullHinting);
     return f;
 }
