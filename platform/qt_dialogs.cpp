@@ -1,0 +1,54 @@
+#include "platform/qt_dialogs.h"
+
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QScreen>
+
+namespace navak {
+
+namespace {
+
+// QMessageBox settles its size only while it is being shown, so it is centred there, after the
+// size is final and before the window appears.
+class CentredMessageBox : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void showEvent(QShowEvent* event) override {
+        QMessageBox::showEvent(event);
+        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+            QRect frame = frameGeometry();
+            frame.moveCenter(screen->availableGeometry().center());
+            move(frame.topLeft());
+        }
+    }
+};
+
+QString ApplicationTitle() { return QGuiApplication::applicationDisplayName(); }
+
+}  // namespace
+
+void QtDialogs::ShowMessage(const QString& text) {
+    CentredMessageBox box(QMessageBox::NoIcon, ApplicationTitle(), text, QMessageBox::Ok);
+    box.setLayoutDirection(Qt::RightToLeft);
+    box.exec();
+}
+
+bool QtDialogs::Confirm(const QString& text) {
+    CentredMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), text,
+                          QMessageBox::Yes | QMessageBox::No);
+    box.setLayoutDirection(Qt::RightToLeft);
+    box.setDefaultButton(QMessageBox::Yes);
+    // Escape and the window's close button both land here, so anything but Yes is No.
+    box.setEscapeButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
+void QtDialogs::ShowError(const QString& text) {
+    // A path and the system's reason, not Persian prose: left to right like the platform's own box.
+    CentredMessageBox box(QMessageBox::Critical, ApplicationTitle(), text, QMessageBox::Ok);
+    box.exec();
+}
+
+}  // namespace navak

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "platform/platform.h"
+
+namespace navak {
+
+class SystemClock : public Clock {
+public:
+    QDateTime Now() override;
+};
+
+}  // namespace navak
