@@ -56,7 +56,9 @@ void RegisterPayloadFonts()
         const QStringList faces = QFontDatabase::applicationFontFamilies(id);
         if (faces.isEmpty())
             continue;
-        QFont::insertSubstitution(QString::fromLatin1(kLayoutFaces[number - 1]), faces.first());
+        // A font may answer to its family and to a narrower typographic name ("DejaVu Sans",
+        // "DejaVu Sans Condensed"); the last is the one that names this file alone.
+        QFont::insertSubstitution(QString::fromLatin1(kLayoutFaces[number - 1]), faces.last());
     }
 }
 

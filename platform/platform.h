@@ -40,6 +40,8 @@ public:
     // Replaces `path` with `data` so that the name never holds a partial file, and returns only
     // once the data and the folder entry are on the medium.
     virtual WriteResult WriteFileDurably(const QString& path, std::span<const std::byte> data) = 0;
+    // Puts the folder's own entries (a folder made in it, say) on the medium.
+    virtual bool FlushDirectory(const QString& path) = 0;
 };
 
 class DriveList {

@@ -1,0 +1,217 @@
+// The window as the user finds it and handles it: start-up state, the date in the footer, the
+// title strip, the about panel and the two links.
+
+#include "../window_fixture.h"
+
+#include "app/build_config.h"
+
+#include <QSignalSpy>
+
+namespace {
+
+// Persian weekday and month names join with the zero-width non-joiner where the names have one.
+const QString kSunday30Esfand1383 =
+    QStringLiteral(u"\u064A\u0643\u200C\u0634\u0646\u0628\u0647,30 \u0627\u0633\u0641\u0646\u062F,1383");
+const QString kThursday1Mehr1389 =
+    QStringLiteral(u"\u067E\u0646\u062C\u200C\u0634\u0646\u0628\u0647,1 \u0645\u0647\u0631,1389");
+const QString kTuesday29Esfand1390 =
+    QStringLiteral(u"\u0633\u0647\u200C\u0634\u0646\u0628\u0647,29 \u0627\u0633\u0641\u0646\u062F,1390");
+const QString kSunday29Esfand1383 =
+    QStringLiteral(u"\u064A\u0643\u200C\u0634\u0646\u0628\u0647,29 \u0627\u0633\u0641\u0646\u062F,1383");
+
+QDateTime At(int year, int month, int day, QTime time = QTime(12, 0)) { return {QDate(year, month, day), time}; }
+
+}  // namespace
+
+class TestWindowBehaviour : public QObject {
+    Q_OBJECT
+
+private slots:
+    void startsIdleWithTheDefaultFont()
+    {
+        TestWindow window;
+        TForm1& form = window.form;
+        window.form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+
+        QCOMPARE(form.ProgressBar1->value(), 0);
+        QVERIFY(!form.ProgressBar1->isHidden());
+        QCOMPARE(FontNumber, 5);
+        QVERIFY(form.RadioButton5->isChecked());
+        for (QWidget* hidden : std::initializer_list<QWidget*>{form.Help, form.help2, form.lbEmail, form.Label7,
+                                                              form.Label2, form.Label4, form.Animate1})
+            QVERIFY2(hidden->isHidden(), qPrintable(hidden->objectName()));
+        QVERIFY(!form.Animate1->Active());
+        QVERIFY(window.Idle());
+        QCOMPARE(form.Label6->Caption(), kSunday30Esfand1383);
+        QCOMPARE(form.size(), QSize(473, 259));
+        QVERIFY(form.windowFlags() & Qt::FramelessWindowHint);
+    }
+
+    void windowedControlsLieAboveThePaintedOnes()
+    {
+        TestWindow window;
+        const QObjectList children = window.form.children();
+        const auto at = [&](const QWidget* control) { return children.indexOf(control); };
+        // Later children are drawn above earlier ones.
+        QVERIFY(at(window.form.ProgressBar1) > at(window.form.Shape9));
+        QVERIFY(at(window.form.ComboBox1) > at(window.form.Label7));
+        QVERIFY(at(window.form.RadioButton5) > at(window.form.Shape2));
+    }
+
+    void dateCaption_data()
+    {
+        QTest::addColumn<QList<QDateTime>>("readings");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("day 30 of the twelfth month") << QList<QDateTime>{At(2005, 3, 20)} << kSunday30Esfand1383;
+        QTest::newRow("one-digit day") << QList<QDateTime>{At(2010, 9, 23)} << kThursday1Mehr1389;
+        QTest::newRow("weekday from the clock, not the date")
+            << QList<QDateTime>{At(2012, 3, 20)} << kTuesday29Esfand1390;
+        QTest::newRow("midnight between the two readings")
+            << QList<QDateTime>{At(2005, 3, 19, QTime(23, 59, 59, 999)), At(2005, 3, 20, QTime(0, 0))}
+            << kSunday29Esfand1383;
+    }
+    void dateCaption()
+    {
+        QFETCH(QList<QDateTime>, readings);
+        QFETCH(QString, caption);
+        TestWindow window;
+        window.clock.times = readings;
+        window.clock.calls = 0;
+        window.form.FormActivate();
+        QCOMPARE(window.form.Label6->Caption(), caption);
+        QCOMPARE(window.clock.calls, 2);
+    }
+
+    void titleStripDragsTheWindow_data()
+    {
+        QTest::addColumn<QString>("grip");
+        QTest::addColumn<Qt::MouseButton>("button");
+        QTest::newRow("strip") << "Shape1" << Qt::LeftButton;
+        QTest::newRow("title text") << "Label5" << Qt::LeftButton;
+        QTest::newRow("right button") << "Shape1" << Qt::RightButton;
+    }
+    void titleStripDragsTheWindow()
+    {
+        QFETCH(QString, grip);
+        QFETCH(Qt::MouseButton, button);
+        TestWindow window;
+        window.form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window.form));
+        auto* control = window.form.findChild<QWidget*>(grip);
+        const QPoint start = window.form.pos();
+        const QPoint grab(60, 10);
+        const QPoint globalGrab = control->mapToGlobal(grab);
+
+        QTest::mousePress(control, button, {}, grab);
+        QVERIFY(window.form.IsDragging());
+        QTest::mouseMove(control, grab + QPoint(-300, 45));
+        QCOMPARE(window.form.pos(), start + QPoint(-300, 45));
+        // The point that was grabbed stays under the pointer, even off the screen's edge.
+        QCOMPARE(control->mapToGlobal(grab), globalGrab + QPoint(-300, 45));
+        QTest::mouseRelease(control, button, {}, grab);
+        QVERIFY(!window.form.IsDragging());
+    }
+
+    void aboutPanel_data()
+    {
+        QTest::addColumn<QStringList>("clicks");
+        QTest::addColumn<bool>("open");
+        QTest::newRow("open") << QStringList{"ImageButton2"} << true;
+        QTest::newRow("open, close") << QStringList{"ImageButton2", "ImageButton2"} << false;
+        QTest::newRow("open, click the first picture") << QStringList{"ImageButton2", "Help"} << false;
+        QTest::newRow("open, click the second picture") << QStringList{"ImageButton2", "help2"} << false;
+    }
+    void aboutPanel()
+    {
+        QFETCH(QStringList, clicks);
+        QFETCH(bool, open);
+        TestWindow window;
+        TForm1& form = window.form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        for (const QString& name : clicks) {
+            auto* target = form.findChild<QWidget*>(name);
+            const QPoint middle = name == "ImageButton2" ? target->rect().center()
+                                                         : static_cast<TImage*>(target)->PictureRect().center();
+            QTest::mouseClick(target, Qt::LeftButton, {}, middle);
+        }
+        for (QWidget* shown : std::initializer_list<QWidget*>{form.Help, form.help2, form.lbEmail, form.Label7})
+            QCOMPARE(shown->isVisible(), open);
+        for (QWidget* covered : std::initializer_list<QWidget*>{form.ComboBox1, form.Label3, form.ProgressBar1})
+            QCOMPARE(covered->isVisible(), !open);
+        QCOMPARE(form.SpeedButton1->isEnabled(), !open);
+        QCOMPARE(form.SpeedButton2->isEnabled(), !open);
+    }
+
+    void aboutPanelDuringTheProgressRun()
+    {
+        TestWindow window;
+        TForm1& form = window.form;
+        window.PickCard();
+        form.SpeedButton1Click();
+        QVERIFY(form.Timer1->isActive());
+
+        form.ImageButton2Click();
+        QVERIFY(form.ProgressBar1->isHidden());
+        QVERIFY(!form.Label2->isHidden() && !form.Animate1->isHidden());
+        form.ImageButton2Click();
+        // Closing the panel hands the buttons back at once, while the bar still runs.
+        QVERIFY(form.SpeedButton1->isEnabled() && form.SpeedButton2->isEnabled());
+        QVERIFY(form.Timer1->isActive());
+
+        // The completion gives them back again, also while the panel is open.
+        form.ImageButton2Click();
+        form.Timer1->stop();
+        form.ProgressBar1->setValue(100);
+        form.Timer1Timer();
+        form.Timer2Timer();
+        QVERIFY(!form.Help->isHidden());
+        QVERIFY(form.SpeedButton1->isEnabled() && form.SpeedButton2->isEnabled());
+    }
+
+    void mailLinkOpensAMessageToTheMaker()
+    {
+        TestWindow window;
+        TForm1& form = window.form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.ImageButton2Click();
+
+        QTest::mousePress(form.lbEmail, Qt::RightButton);
+        QCOMPARE(form.lbEmail->FontColor(), QColor(254, 120, 82));
+        QTest::mouseRelease(form.lbEmail, Qt::RightButton);
+        QCOMPARE(form.lbEmail->FontColor(), QColor(74, 136, 74));
+        QVERIFY(window.shell.opened.isEmpty());
+
+        QTest::mouseClick(form.lbEmail, Qt::LeftButton);
+        QCOMPARE(window.shell.opened.size(), 1);
+        QCOMPARE(window.shell.opened[0].toString(),
+                 QStringLiteral("mailto:") + form.lbEmail->Caption() + QStringLiteral("?subject=farsi navak"));
+        QVERIFY(form.lbEmail->Caption().endsWith(QStringLiteral("example.org")));
+    }
+
+    void websiteLinkOpensTheMakersSite()
+    {
+        TestWindow window;
+        window.form.Label1->setCaption(QStringLiteral("something else"));
+        QTest::mouseClick(window.form.Label1, Qt::LeftButton);
+        QCOMPARE(window.shell.opened, QList<QUrl>{QUrl(QStringLiteral("http://" NAVAK_WEBSITE_HOST))});
+    }
+
+    void closeEndsTheProgramEvenDuringTheProgressRun()
+    {
+        TestWindow window;
+        window.PickCard();
+        window.form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window.form));
+        window.form.SpeedButton1Click();
+        QSignalSpy lastWindowClosed(qApp, &QGuiApplication::lastWindowClosed);
+        QTest::mouseClick(window.form.ImageButton1, Qt::LeftButton, {}, QPoint(10, 10));
+        QVERIFY(!window.form.isVisible());
+        QCOMPARE(lastWindowClosed.count(), 1);
+    }
+};
+
+QTEST_MAIN(TestWindowBehaviour)
+#include "tst_window.moc"
