@@ -7,6 +7,13 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+// Any warning fails the test (a handler name that binds to nothing, say), except the offscreen
+// platform's notes that it cannot shape or size a window as a real screen would. Call from init().
+inline void FailOnWarnings()
+{
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("^(?!This plugin does not support)")));
+}
+
 struct TestWindow {
     navak::RecordingFileSystem files;
     navak::FakeDriveList drives;

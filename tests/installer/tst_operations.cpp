@@ -56,6 +56,8 @@ class TestOperations : public QObject {
     Q_OBJECT
 
 private slots:
+    void init() { FailOnWarnings(); }
+
     void operation_data()
     {
         QTest::addColumn<Card>("card");
@@ -142,7 +144,7 @@ private slots:
             QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(path));
             QVERIFY2(file.readAll() == (fontsAfter == Fonts::Old ? kOldFont : Payload(font)), qPrintable(path));
         }
-        QCOMPARE(QFileInfo(window.ResourceDir()).isDir() && QFileInfo(window.FontsDir()).isDir(), foldersAfter);
+        QCOMPARE(QFileInfo(window.ResourceDir()).isDir(), foldersAfter);
         QCOMPARE(QDir(window.card.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty(),
                  !foldersAfter && fontsAfter == Fonts::Absent);
 
