@@ -3,6 +3,7 @@
 #include "app/build_config.h"
 
 #include <QBitmap>
+#include <QPainter>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -30,14 +31,11 @@ TForm1::TForm1(navak::Platform Platform, QWidget* Parent)
 
     setupUi(this);
     ApplyStoredFontHeights();
+    FitFontChoicesToTheirCaptions();
     lbEmail->setCaption(QStringLiteral(NAVAK_CONTACT_EMAIL));
     Label1->setCaption(QStringLiteral(NAVAK_WEBSITE_HOST));
 
     setFixedSize(473, 259);
-    QPalette ground = palette();
-    ground.setColor(QPalette::Window, QColor(kTransparentColor));
-    setPalette(ground);
-    setAutoFillBackground(true);
 
     // Controls with a window of their own lie above the painted ones.
     for (QWidget* control : std::initializer_list<QWidget*>{ProgressBar1, Animate1, ComboBox1, RadioButton1,
@@ -69,6 +67,23 @@ void TForm1::ApplyStoredFontHeights()
     }
 }
 
+void TForm1::paintEvent(QPaintEvent*)
+{
+    // Painted rather than set in the palette: the controls would take their frames' colours from it.
+    QPainter(this).fillRect(rect(), QColor(kTransparentColor));
+}
+
+void TForm1::FitFontChoicesToTheirCaptions()
+{
+    // Each choice draws its caption in the face it installs, and some faces run wider than the
+    // box: a clipped Persian caption loses its first letters. Widen it, up to the panel's rim.
+    const int panelInside = Shape2->geometry().right() - 1;
+    for (QWidget* choice : {RadioButton1, RadioButton2, RadioButton3, RadioButton4, RadioButton5}) {
+        const int wanted = std::max(choice->width(), choice->sizeHint().width());
+        choice->resize(std::min(wanted, panelInside - choice->x()), choice->height());
+    }
+}
+
 void TForm1::showEvent(QShowEvent* Event)
 {
     PlaceCentredOnce();
@@ -92,7 +107,7 @@ void TForm1::PlaceCentredOnce()
 void TForm1::UpdateSeeThroughMask()
 {
     const QImage rendered = grab().toImage();
-    const QImage ground = rendered.createMaskFromColor(kTransparentColor, Qt::MaskOutColor);
+    const QImage ground = rendered.createMaskFromColor(kTransparentColor, Qt::MaskInColor);
     setMask(QBitmap::fromImage(ground));
 }
 

@@ -47,9 +47,11 @@ public slots:
 protected:
     void changeEvent(QEvent* Event) override;
     void showEvent(QShowEvent* Event) override;
+    void paintEvent(QPaintEvent* Event) override;
 
 private:
     void ApplyStoredFontHeights();
+    void FitFontChoicesToTheirCaptions();
     void PlaceCentredOnce();
     void UpdateSeeThroughMask();
     QString PersianWeekdayName();

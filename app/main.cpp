@@ -19,5 +19,8 @@ int main(int argc, char* argv[])
     TForm1 form({files, drives, dialogs, shell, clock});
     Form1 = &form;
     form.show();
+    // The first showing activates the window, which writes the date; without a window manager
+    // nobody else would.
+    form.activateWindow();
     return Application.exec();
 }

@@ -405,7 +405,7 @@ int main(int argc, char** argv)
         dir.mkpath(QLatin1String(sub));
 
     const QString sans = loadFamily(dir.filePath(QStringLiteral("fonts/DejaVuSans.ttf")));
-    const QString sansBold = loadFamily(dir.filePath(QStringLiteral("fonts/DejaVuSans-Bold.ttf")));
+    const QString sansBold = loadFamily(dir.filePath(QStringLiteral("fonts/DejaVuSansCondensed-Bold.ttf")));
 
     makeButtons(dir.filePath(QStringLiteral("buttons")), sansBold);
     saveJpeg(drawHelp(sans, sansBold), dir.filePath(QStringLiteral("pictures/help.jpg")));
