@@ -150,5 +150,9 @@ void TForm1::SpeedButton2Click()
         FPlatform.dialogs.ShowMessage(navak::texts::kRemovalFailed);
         return;
     }
+    // The card may be pulled the moment the completion text shows. Folders already gone have
+    // nothing left to flush.
+    for (const QString& folder : {FontsDir, ResourceDir, ComboBox1->currentText()})
+        files.FlushDirectory(folder);
     Enable(Timer1);
 }

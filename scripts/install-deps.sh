@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libfreetype-dev libbenchmark-dev libicu-dev
   xvfb xauth x11-utils xdotool imagemagick
-  dosfstools util-linux mount
+  dosfstools e2fsprogs util-linux mount python3
 )
 
 missing=()
