@@ -57,6 +57,7 @@ private:
     QString PersianWeekdayName();
     bool WriteFontFiles(const QString& FontsDir, const QString& FontResourceName);
     void ReturnToIdle();
+    void RefuseUnlistedDrive(const QString& Text);
     void StartAnimation(TCommonAVI Clip);
 
     navak::Platform FPlatform;

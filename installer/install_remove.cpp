@@ -19,6 +19,14 @@ void Enable(QTimer* Timer)
 
 }  // namespace
 
+void TForm1::RefuseUnlistedDrive(const QString& Text)
+{
+    FPlatform.dialogs.ShowMessage(Text);
+    // Offer the first listed drive, so that a second click goes ahead with it.
+    ComboBox1->setFocus();
+    ComboBox1->setCurrentIndex(0);
+}
+
 void TForm1::StartAnimation(TCommonAVI Clip)
 {
     Animate1->setCommonAVI(Clip);
@@ -61,9 +69,7 @@ void TForm1::SpeedButton1Click()
         return;
     }
     if (ComboBox1->currentIndex() < 0) {
-        FPlatform.dialogs.ShowMessage(navak::texts::kEnterDriveCorrectly);
-        ComboBox1->setFocus();
-        ComboBox1->setCurrentIndex(0);
+        RefuseUnlistedDrive(navak::texts::kEnterDriveCorrectly);
         return;
     }
     OperationKind = 1;
@@ -115,9 +121,7 @@ void TForm1::SpeedButton1Click()
 void TForm1::SpeedButton2Click()
 {
     if (ComboBox1->currentIndex() < 0) {
-        FPlatform.dialogs.ShowMessage(navak::texts::kChooseDriveFromList);
-        ComboBox1->setFocus();
-        ComboBox1->setCurrentIndex(0);
+        RefuseUnlistedDrive(navak::texts::kChooseDriveFromList);
         return;
     }
     OperationKind = 2;
