@@ -1,0 +1,128 @@
+#!/usr/bin/env bash
+# Start-up to a mapped window and peak memory: the real program beside a bare Qt Widgets window of
+# the same size, both on one private Xvfb, runs interleaved so that the machine's load falls on both.
+#   - time from exec to the X server's MapNotify of the first top-level window (time_to_map), the
+#     window then closed by WM_DELETE_WINDOW after a short settle so that the first frames are painted;
+#   - peak resident memory by /usr/bin/time -v over the same life: start, map, paint, close.
+# Results go to $OUT (default build-bench/bench-results/startup-<time>), with summary.md.
+#
+#   bench/startup/run.sh                 15 timed runs and 7 weighed runs of each (about 1 minute)
+#   RUNS=30 MEMORY_RUNS=10 bench/startup/run.sh
+#   NAVAK=build/navak bench/startup/run.sh     another build of the program
+#
+# Needs: xvfb, time, libxcb1-dev, pkg-config, python3.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+root=$PWD
+build=${BUILD:-$root/build-bench}
+out=${OUT:-$build/bench-results/startup-$(date +%Y%m%d-%H%M%S)}
+runs=${RUNS:-15}
+memory_runs=${MEMORY_RUNS:-7}
+settle_ms=${SETTLE_MS:-300}
+
+for tool in Xvfb /usr/bin/time python3; do
+  command -v "$tool" >/dev/null || { echo "missing $tool: apt-get install -y xvfb time python3" >&2; exit 1; }
+done
+
+cmake -S "$root" -B "$build" -DNAVAK_BUILD_BENCH=ON -DNAVAK_BUILD_TESTS=OFF -DCMAKE_BUILD_TYPE=Release >/dev/null
+targets=(minimal_window time_to_map)
+[ -z "${NAVAK:-}" ] && targets+=(navak)
+cmake --build "$build" --target "${targets[@]}" -j2 >/dev/null
+navak=${NAVAK:-$build/navak}
+minimal=$build/bench/startup/minimal_window
+timer=$build/bench/startup/time_to_map
+mkdir -p "$out"
+
+# A private server and runtime folder: nobody else's windows, no warnings about the folder.
+runtime=$(mktemp -d)
+exec {display_pipe}<> <(:)
+Xvfb -displayfd "$display_pipe" -screen 0 1024x768x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
+xvfb=$!
+trap 'kill "$xvfb" 2>/dev/null; rm -rf "$runtime"' EXIT
+read -r -t 10 display <&"$display_pipe" || { echo "Xvfb did not start" >&2; exit 1; }
+export DISPLAY=:$display XDG_RUNTIME_DIR=$runtime QT_QPA_PLATFORM=xcb
+
+{
+  echo "nproc: $(nproc)"
+  echo "cpu: $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//')"
+  echo "kernel: $(uname -r)"
+  echo "qt: $(dpkg-query -W -f='${Version}' libqt6widgets6 2>/dev/null || echo '?')"
+  echo "navak: $navak ($(stat -c %s "$navak") B)"
+} >"$out/machine.txt"
+cat "$out/machine.txt"
+
+# Warm the page cache and the font cache for both, so that every timed run starts alike.
+for _ in 1 2; do
+  "$timer" --settle-ms 100 -- "$navak" >/dev/null
+  "$timer" --settle-ms 100 -- "$minimal" >/dev/null
+done
+
+: >"$out/map.txt"
+for run in $(seq "$runs"); do
+  echo "navak $("$timer" --settle-ms "$settle_ms" -- "$navak")" >>"$out/map.txt"
+  echo "minimal $("$timer" --settle-ms "$settle_ms" -- "$minimal")" >>"$out/map.txt"
+done
+
+: >"$out/memory.txt"
+for run in $(seq "$memory_runs"); do
+  for program in navak minimal; do
+    binary=$navak
+    [ "$program" = minimal ] && binary=$minimal
+    "$timer" --settle-ms "$settle_ms" -- /usr/bin/time -v -o "$out/time-$program-$run.txt" "$binary" >/dev/null
+    echo "$program maxrss_kb=$(sed -n 's/.*Maximum resident set size (kbytes): //p' "$out/time-$program-$run.txt")" \
+      >>"$out/memory.txt"
+  done
+done
+
+# Where the heap goes, when heaptrack is there: its peak over the same life.
+if command -v heaptrack >/dev/null; then
+  for program in navak minimal; do
+    binary=$navak
+    [ "$program" = minimal ] && binary=$minimal
+    "$timer" --settle-ms "$settle_ms" -- heaptrack -o "$out/heaptrack-$program" "$binary" >/dev/null 2>&1
+    peak=$(heaptrack_print -f "$out"/heaptrack-$program.*zst 2>/dev/null \
+           | sed -n 's/^peak heap memory consumption: //p')
+    echo "$program $peak" >>"$out/heaptrack.txt"
+  done
+fi
+
+python3 - "$out" <<'PY' | tee "$out/summary.md"
+import pathlib, statistics, sys
+folder = pathlib.Path(sys.argv[1])
+
+def table(path, key):
+    values = {"navak": [], "minimal": []}
+    for line in (folder / path).read_text().splitlines():
+        program, *fields = line.split()
+        fields = dict(f.split("=", 1) for f in fields)
+        values[program].append(float(fields[key]))
+    return values
+
+def describe(values, scale=1.0, digits=1):
+    v = sorted(x * scale for x in values)
+    q = statistics.quantiles(v, n=4) if len(v) >= 4 else (v[0], 0, v[-1])
+    return (f"{statistics.median(v):.{digits}f} ({q[0]:.{digits}f}–{q[2]:.{digits}f}; "
+            f"{v[0]:.{digits}f}–{v[-1]:.{digits}f})")
+
+maps = table("map.txt", "map_ms")
+wait_rss = table("map.txt", "maxrss_kb")
+time_rss = table("memory.txt", "maxrss_kb")
+ratio = lambda t: statistics.median(t["navak"]) / statistics.median(t["minimal"])
+print("median (p25–p75; min–max)\n")
+print("| | navak | minimal window | ratio | difference |")
+print("|---|---|---|---|---|")
+print(f"| exec to mapped, ms ({len(maps['navak'])} runs each) | {describe(maps['navak'])} | "
+      f"{describe(maps['minimal'])} | {ratio(maps):.2f} | "
+      f"{statistics.median(maps['navak']) - statistics.median(maps['minimal']):+.1f} ms |")
+mb = 1 / 1024
+print(f"| peak RSS, /usr/bin/time -v, MiB ({len(time_rss['navak'])} runs each) | "
+      f"{describe(time_rss['navak'], mb)} | {describe(time_rss['minimal'], mb)} | {ratio(time_rss):.2f} | "
+      f"{(statistics.median(time_rss['navak']) - statistics.median(time_rss['minimal'])) * mb:+.1f} MiB |")
+print(f"| peak RSS of the timed runs (wait4), MiB | {describe(wait_rss['navak'], mb)} | "
+      f"{describe(wait_rss['minimal'], mb)} | {ratio(wait_rss):.2f} | "
+      f"{(statistics.median(wait_rss['navak']) - statistics.median(wait_rss['minimal'])) * mb:+.1f} MiB |")
+heap = folder / "heaptrack.txt"
+if heap.exists():
+    peaks = dict(line.split(maxsplit=1) for line in heap.read_text().splitlines())
+    print(f"| heaptrack peak heap (1 run) | {peaks.get('navak', '?')} | {peaks.get('minimal', '?')} | | |")
+PY
