@@ -1,0 +1,842 @@
+#!/usr/bin/env python3
+"""Drives the real Navak program as a person would: a virtual X screen, mouse and keyboard through
+xdotool, and a real file system on a loop device standing in for the phone's memory card.
+
+The card is an ext2 image mounted inside a private mount namespace, with its disk's sysfs
+`removable` attribute overlaid by a file holding 1, so the program's own drive list offers it.
+Everything mounted here vanishes with the process.
+
+What is checked is what a user could see or find: which boxes pop up (their titles, icons and
+size), pixels at the controls' places, the window's position, and the files on the card.
+
+    navak_e2e.py --navak build/navak --resources resources --artifacts build/e2e-artifacts journeys
+    navak_e2e.py ... faults
+
+Exit status: 0 passed, 1 failed, 77 skipped (not root, or no X server, loop devices or namespaces).
+"""
+
+import argparse
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import traceback
+import xml.etree.ElementTree as ElementTree
+from pathlib import Path
+
+SKIP = 77
+IN_NAMESPACE = "NAVAK_E2E_IN_NAMESPACE"
+
+SCREEN_W, SCREEN_H = 1024, 768
+SKY_BLUE = (166, 202, 240)
+CARD_SIZE = 4 * 1024 * 1024
+
+# Control boxes in window coordinates: left, top, width, height (app/form1.ui).
+INSTALL_BUTTON = (24, 56, 73, 22)
+REMOVE_BUTTON = (24, 88, 73, 22)
+DRIVE_LIST = (144, 61, 129, 22)
+FONT_CHOICE_3 = (24, 199, 89, 17)
+CLOSE_BUTTON = (448, 6, 21, 21)
+ABOUT_BUTTON = (426, 6, 21, 21)
+STATUS_TEXT = (194, 96, 215, 23)  # the wait/working label and the completion label share it
+ANIMATION = (168, 128, 272, 60)
+PROGRESS_BAR = (147, 201, 310, 17)
+# The about pictures are drawn at their own size, centred in their boxes.
+ABOUT_PICTURES = (("help.jpg", (304, 57)), ("help2.jpg", (136, 61)))
+
+FONT_FILES = (
+    "Sans-Serif_Latin-Italic.ttf",
+    "Sans-Serif_Latin-Regular.ttf",
+    "Sans-Serif_Latin-Bold.ttf",
+    "Sans-Serif_Latin-BoldItalic.ttf",
+)
+
+TOOLS = ("Xvfb", "xdotool", "import", "convert", "unshare", "mount", "umount", "mkfs.ext2", "findmnt")
+
+# Generous limits for things that take a couple of seconds; never asserted as timings.
+SHORT = 10.0
+# Longer than Qt's double-click interval (400 ms when no desktop settings say otherwise).
+DOUBLE_CLICK_GAP = 0.6
+FEEDBACK = 20.0
+
+
+class Failure(Exception):
+    pass
+
+
+STARTED = time.monotonic()
+
+
+def log(message):
+    print(f"[{time.monotonic() - STARTED:5.1f}] {message}", flush=True)
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+def run(*command, check_ok=True, **options):
+    result = subprocess.run(command, capture_output=True, text=True, **options)
+    if check_ok and result.returncode != 0:
+        raise Failure(f"{' '.join(command)} failed: {result.stderr.strip() or result.stdout.strip()}")
+    return result
+
+
+def wait_until(what, predicate, timeout=SHORT, interval=0.08):
+    """Polls `predicate` until it gives something true; returns that or fails naming `what`."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = predicate()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise Failure(f"waited {timeout:.0f} s in vain for: {what}")
+        time.sleep(interval)
+
+
+def luminance(pixel):
+    r, g, b = pixel
+    return (r * 299 + g * 587 + b * 114) // 1000
+
+
+# ---- the card -----------------------------------------------------------------------------------
+
+
+
+
+class Card:
+    """An ext2 image loop-mounted at `mount_point`, its disk made to look removable."""
+
+    def __init__(self, workdir, name="card"):
+        folder = Path(tempfile.mkdtemp(dir=workdir, prefix="card-"))
+        self.image = folder / "card.img"
+        self.mount_point = folder / name
+        self.mount_point.mkdir()
+        self.overlay = None
+        with open(self.image, "wb") as image:
+            image.truncate(CARD_SIZE)
+        run("mkfs.ext2", "-q", "-F", "-m", "0", str(self.image))
+        self.attach()
+        self.make_removable()
+
+    def attach(self):
+        run("mount", "-o", "loop", "-t", "ext2", str(self.image), str(self.mount_point))
+        self.device = run("findmnt", "-n", "-o", "SOURCE", "--target", str(self.mount_point)).stdout.strip()
+
+    def make_removable(self):
+        # A loop disk says removable 0 and sits on no USB or MMC bus; a file holding 1 bound over
+        # the attribute inside this namespace makes it a card in the program's eyes.
+        attribute = Path("/sys/class/block", Path(self.device).name, "removable").resolve()
+        holder = self.image.with_suffix(".removable")
+        holder.write_text("1\n")
+        run("mount", "--bind", str(holder), str(attribute))
+        self.overlay = attribute
+        check(attribute.read_text().strip() == "1", f"{attribute} still reads {attribute.read_text()!r}")
+
+    def write_protect(self):
+        run("mount", "-o", "remount,ro", str(self.mount_point))
+
+    def take_out(self):
+        run("umount", str(self.mount_point))
+
+    def put_back(self):
+        self.attach()
+
+    def fill(self, leave):
+        """Fills the card with real data until about `leave` bytes are free."""
+        stats = os.statvfs(self.mount_point)
+        free = stats.f_bavail * stats.f_frsize
+        chunk = b"\xa5" * (1 << 16)
+        with open(self.mount_point / "photos.bin", "wb") as filler:
+            remaining = max(0, free - leave)
+            while remaining > 0:
+                remaining -= filler.write(chunk[: min(len(chunk), remaining)])
+            filler.flush()
+            os.fsync(filler.fileno())
+
+    def free_bytes(self):
+        stats = os.statvfs(self.mount_point)
+        return stats.f_bavail * stats.f_frsize
+
+    def entries(self):
+        """Every path on the card, relative, folders with a trailing slash; lost+found left out."""
+        found = []
+        for folder, folders, files in os.walk(self.mount_point):
+            relative = Path(folder).relative_to(self.mount_point)
+            folders[:] = sorted(f for f in folders if not (folder == str(self.mount_point) and f == "lost+found"))
+            found += [f"{relative / f}/" for f in folders]
+            found += [str(relative / f) for f in sorted(files)]
+        return sorted(p[2:] if p.startswith("./") else p for p in found)
+
+    def fonts(self):
+        return self.mount_point / "resource" / "fonts"
+
+    def close(self):
+        if self.overlay:
+            run("umount", str(self.overlay), check_ok=False)
+        if os.path.ismount(self.mount_point):
+            run("umount", str(self.mount_point), check_ok=False)
+
+
+# ---- the screen ---------------------------------------------------------------------------------
+
+
+class Frame:
+    """One screenshot of the whole virtual screen."""
+
+    def __init__(self, ppm):
+        magic, size, maximum, self.data = ppm.split(b"\n", 3)
+        check(magic == b"P6" and maximum == b"255", "screenshot is not an 8-bit binary PPM")
+        self.width, self.height = map(int, size.split())
+        self.ppm = ppm
+
+    def pixel(self, x, y):
+        i = (y * self.width + x) * 3
+        return tuple(self.data[i : i + 3])
+
+    def region(self, box):
+        left, top, width, height = box
+        return [self.pixel(left + i, top + j) for j in range(height) for i in range(width)]
+
+    def save(self, path):
+        subprocess.run(["convert", "ppm:-", str(path)], input=self.ppm, check=True)
+
+
+class Screen:
+    def __init__(self, workdir, artifacts):
+        self.artifacts = artifacts
+        read_end, write_end = os.pipe()
+        self.xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{SCREEN_W}x{SCREEN_H}x24", "-nolisten", "tcp"],
+            pass_fds=(write_end,),
+            stdout=subprocess.DEVNULL,
+            stderr=open(artifacts / "xvfb.log", "w"),
+        )
+        os.close(write_end)
+        with os.fdopen(read_end) as announced:
+            number = announced.readline().strip()
+        check(number.isdigit(), "Xvfb did not start")
+        self.display = f":{number}"
+        self.shots = 0
+        self.last_click = (0.0, -1, -1)
+
+    def xdotool(self, *arguments, check_ok=True):
+        return run("xdotool", *map(str, arguments), check_ok=check_ok, env={**os.environ, "DISPLAY": self.display})
+
+    def grab(self):
+        ppm = subprocess.run(
+            ["import", "-window", "root", "-depth", "8", "ppm:-"],
+            capture_output=True,
+            check=True,
+            env={**os.environ, "DISPLAY": self.display},
+        ).stdout
+        return Frame(ppm)
+
+    def shot(self, name, frame=None):
+        """Keeps a screenshot as an artefact, numbered in the order taken."""
+        self.shots += 1
+        frame = frame or self.grab()
+        frame.save(self.artifacts / f"{self.shots:02d}-{name}.png")
+        return frame
+
+    def pointer_to(self, x, y):
+        # `mousemove --sync` waits long when the pointer is already there; ask where it is instead.
+        self.xdotool("mousemove", x, y)
+        where = lambda: self.xdotool("getmouselocation", "--shell").stdout.split()[:2] == [f"X={x}", f"Y={y}"]
+        wait_until(f"the pointer at {x},{y}", where, interval=0.01)
+
+    def click(self, x, y, button=1):
+        # Two clicks on one spot in quick succession are a double click, which a button takes as
+        # one click; a person reads the screen between two clicks anyway.
+        last_time, last_x, last_y = self.last_click
+        pause = DOUBLE_CLICK_GAP - (time.monotonic() - last_time)
+        if abs(x - last_x) <= 4 and abs(y - last_y) <= 4 and pause > 0:
+            time.sleep(pause)
+        self.pointer_to(x, y)
+        self.xdotool("click", button)
+        self.last_click = (time.monotonic(), x, y)
+
+    def visible_windows(self, name, by="--name"):
+        found = self.xdotool("search", "--onlyvisible", by, f"^{name}$", check_ok=False).stdout.split()
+        return [Window(self, window) for window in found]
+
+    def close(self):
+        self.xvfb.terminate()
+        self.xvfb.wait(timeout=SHORT)
+
+
+class Window:
+    def __init__(self, screen, window_id):
+        self.screen = screen
+        self.id = window_id
+
+    def geometry(self):
+        shell = self.screen.xdotool("getwindowgeometry", "--shell", self.id, check_ok=False).stdout
+        values = dict(line.split("=", 1) for line in shell.split() if "=" in line)
+        return tuple(int(values[key]) for key in ("X", "Y", "WIDTH", "HEIGHT")) if values else None
+
+    def name(self):
+        return self.screen.xdotool("getwindowname", self.id, check_ok=False).stdout.strip()
+
+    def visible(self):
+        return any(window.id == self.id for window in self.screen.visible_windows("navak", by="--class"))
+
+    def centred(self):
+        geometry = self.geometry()
+        if not geometry:
+            return False
+        x, y, width, height = geometry
+        return abs(x + width / 2 - SCREEN_W / 2) <= 2 and abs(y + height / 2 - SCREEN_H / 2) <= 2
+
+
+# ---- the program --------------------------------------------------------------------------------
+
+
+class Navak:
+    """The real program with its one window; everything done to it goes through mouse and keys."""
+
+    def __init__(self, screen, binary, workdir, log_path):
+        self.screen = screen
+        runtime = Path(tempfile.mkdtemp(dir=workdir, prefix="runtime-"))
+        environment = {key: value for key, value in os.environ.items() if not key.startswith("QT_")}
+        environment.update(DISPLAY=screen.display, XDG_RUNTIME_DIR=str(runtime))
+        self.process = subprocess.Popen(
+            [binary], env=environment, stdout=subprocess.DEVNULL, stderr=open(log_path, "a")
+        )
+        self.window = wait_until("the window Form1", lambda: self.alive() and self.form())
+        wait_until("the window painted", lambda: self.painted())
+
+    def form(self):
+        windows = self.screen.visible_windows("Form1")
+        return windows[0] if windows else None
+
+    def alive(self):
+        check(self.process.poll() is None, f"navak ended unexpectedly with status {self.process.returncode}")
+        return True
+
+    def origin(self):
+        x, y, _width, _height = self.window.geometry()
+        return x, y
+
+    def painted(self):
+        x, y = self.origin()
+        return self.screen.grab().pixel(x + 300, y + 15) == SKY_BLUE
+
+    def box(self, box, frame=None):
+        """A control's box moved onto the screen."""
+        x, y = self.origin()
+        left, top, width, height = box
+        return x + left, y + top, width, height
+
+    def click(self, box, dx=None, dy=None, button=1):
+        left, top, width, height = self.box(box)
+        x = left + (width // 2 if dx is None else dx)
+        y = top + (height // 2 if dy is None else dy)
+        self.screen.click(x, y, button)
+
+    def key(self, *keys):
+        self.screen.xdotool("key", *keys)
+
+    # -- what the window shows --
+
+    def state(self, frame=None):
+        frame = frame or self.screen.grab()
+        x, y = self.origin()
+
+        def inside(box):
+            left, top, width, height = box
+            return frame.region((x + left, y + top, width, height))
+
+        def enabled(button):
+            # An enabled button's caption is window text (black); a disabled one's is grey.
+            return min(map(luminance, inside(button))) < 100
+
+        bar = inside(PROGRESS_BAR)
+        return {
+            "install enabled": enabled(INSTALL_BUTTON),
+            "remove enabled": enabled(REMOVE_BUTTON),
+            "status text": sum(luminance(p) < 80 for p in inside(STATUS_TEXT)) > 40,
+            "animation": sum(p != SKY_BLUE for p in inside(ANIMATION)) > 200,
+            "bar moving": any(b > 180 and r < 120 for r, _g, b in bar),
+            "bar shown": any(p == (255, 255, 255) for p in bar),
+        }
+
+    def wait_state(self, what, timeout=SHORT, **expected):
+        def matches():
+            self.alive()
+            frame = self.screen.grab()
+            state = self.state(frame)
+            ok = all(state[key.replace("_", " ")] == value for key, value in expected.items())
+            return frame if ok else None
+
+        return wait_until(what, matches, timeout)
+
+    def wait_idle(self, what="the window idle: buttons enabled, no status text", timeout=FEEDBACK):
+        return self.wait_state(
+            what, timeout, install_enabled=True, remove_enabled=True, status_text=False, animation=False
+        )
+
+    # -- boxes --
+
+    def message_box(self, title, timeout=SHORT):
+        """The centred modal box titled `title` once it has the keyboard focus."""
+
+        def shown():
+            self.alive()
+            boxes = [w for w in self.screen.visible_windows(title) if w.centred()]
+            return boxes[0] if boxes else None
+
+        box = wait_until(f"a box titled {title!r}", shown, timeout)
+        focus = lambda: self.screen.xdotool("getwindowfocus", check_ok=False).stdout.strip() == box.id
+        wait_until(f"the box {title!r} to take the focus", focus)
+        return box
+
+    def no_box(self):
+        return not any(w.centred() for name in ("navak", "Confirm") for w in self.screen.visible_windows(name))
+
+    def answer(self, box, key):
+        self.key(key)
+        wait_until(f"the box {box.name()!r} to close", lambda: not box.visible())
+
+    def icon(self, box, frame):
+        """What the box's icon says, told by its colours: 'critical', 'question' or None."""
+        pixels = frame.region(box.geometry())
+        if sum(r > 180 and g < 90 and b < 90 for r, g, b in pixels) > 30:
+            return "critical"
+        if sum(b > 150 and r < 60 and g < 60 for r, g, b in pixels) > 10:
+            return "question"
+        return None
+
+    # -- the drive list --
+
+    def pick_card(self):
+        """Opens the drive list by its arrow and takes the first drive with the keyboard."""
+        left, top, width, height = self.box(DRIVE_LIST)
+        self.click(DRIVE_LIST, dx=width - 9)
+
+        def popup():
+            self.alive()
+            # The list is a window of the program's own without a title.
+            for window in self.screen.visible_windows("navak", by="--class"):
+                geometry = window.geometry()
+                if window.id != self.window.id and geometry and abs(geometry[1] - (top + height)) <= 4:
+                    return window
+            return None
+
+        shown = wait_until("the drive list to open", popup)
+        self.key("Down", "Return")
+        wait_until("the drive list to close", lambda: not shown.visible())
+
+    def quit(self):
+        if self.process.poll() is None:
+            self.process.terminate()
+            try:
+                self.process.wait(timeout=SHORT)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+
+
+# ---- expectations -------------------------------------------------------------------------------
+
+
+def payloads(resources):
+    """The embedded fonts' bytes by resource name, read from the files the resource list names."""
+    qrc = ElementTree.parse(resources / "navak.qrc")
+    fonts = {}
+    for resource in qrc.getroot().iter("qresource"):
+        if resource.get("prefix") == "/FIL":
+            for entry in resource.iter("file"):
+                fonts[entry.get("alias")] = (resources / entry.text).read_bytes()
+    return fonts
+
+
+def check_card_holds(card, payload):
+    fonts = card.fonts()
+    entries = card.entries()
+    expected = ["resource/", "resource/fonts/"] + [f"resource/fonts/{name}" for name in FONT_FILES]
+    check(sorted(entries) == sorted(expected), f"the card holds {entries}")
+    for name in FONT_FILES:
+        check((fonts / name).read_bytes() == payload, f"{name} differs from the chosen font")
+
+
+def picture_pixels(path):
+    frame = Frame(subprocess.run(["convert", str(path), "-depth", "8", "ppm:-"], capture_output=True, check=True).stdout)
+    return frame
+
+
+def looks_like(frame, picture, left, top):
+    """Whether the screen shows `picture` at (left, top): JPEG decoders may differ by a step or two."""
+    worst = 0
+    for y in range(0, picture.height, 7):
+        for x in range(0, picture.width, 7):
+            expected, shown = picture.pixel(x, y), frame.pixel(left + x, top + y)
+            worst = max(worst, max(abs(a - b) for a, b in zip(expected, shown)))
+    return worst <= 12
+
+
+# ---- the runs -----------------------------------------------------------------------------------
+
+
+class Run:
+    def __init__(self, arguments, workdir):
+        self.arguments = arguments
+        self.workdir = workdir
+        self.artifacts = arguments.artifacts
+        self.payloads = payloads(arguments.resources)
+        self.screen = Screen(workdir, self.artifacts)
+        self.app = None
+        self.cards = []
+
+    def card(self, name="card"):
+        card = Card(self.workdir, name)
+        self.cards.append(card)
+        return card
+
+    def start(self):
+        self.app = Navak(self.screen, self.arguments.navak, self.workdir, self.artifacts / "navak.log")
+        return self.app
+
+    def finish_case(self):
+        if self.app:
+            self.app.quit()
+            self.app = None
+        for card in reversed(self.cards):
+            card.close()
+        self.cards = []
+
+    def close(self):
+        self.finish_case()
+        self.screen.close()
+
+
+def journeys(r):
+    """One card, one program run: the everyday road through the window."""
+    card = r.card()
+    app = r.start()
+    shot = r.screen.shot
+    check(app.window.geometry() == (275, 254, 473, 259), f"window placed at {app.window.geometry()}")
+    frame = shot("start")
+    check(app.state(frame)["install enabled"] and app.state(frame)["remove enabled"], "buttons disabled at start")
+
+    log("  drop-down: the card's mount point is offered; Down + Return picks it")
+    app.pick_card()
+    shot("card-picked")
+
+    log("  install with the default font")
+    app.click(INSTALL_BUTTON)
+    frame = app.wait_state("install working: buttons disabled, animation, bar moving", install_enabled=False,
+                           remove_enabled=False, animation=True, status_text=True, bar_moving=True)
+    shot("install-working", frame)
+    # The work is done inside the click; the progress run that follows only tells the user.
+    check_card_holds(card, r.payloads["FONT05"])
+    frame = app.wait_state("the completion text", FEEDBACK, animation=False, status_text=True,
+                           install_enabled=False)
+    done = time.monotonic()
+    shot("install-done", frame)
+    app.wait_idle()
+    log(f"  buttons back {time.monotonic() - done:.1f} s after the completion text showed")
+    shot("install-idle")
+
+    log("  install again, answered No with Escape")
+    app.click(INSTALL_BUTTON)
+    box = app.message_box("Confirm")
+    frame = shot("reinstall-confirm")
+    check(app.icon(box, frame) == "question", "the confirmation box shows no question icon")
+    app.answer(box, "Escape")
+    app.wait_idle("the window idle after No", SHORT)
+    check_card_holds(card, r.payloads["FONT05"])
+    shot("reinstall-declined")
+
+    log("  third font choice from the bottom, install again answered Yes with Return")
+    app.click(FONT_CHOICE_3, dx=8)
+    app.click(INSTALL_BUTTON)
+    box = app.message_box("Confirm")
+    app.answer(box, "Return")
+    app.wait_state("reinstall working", install_enabled=False, animation=True)
+    check_card_holds(card, r.payloads["FONT03"])
+    app.wait_state("the completion text", FEEDBACK, animation=False, status_text=True, install_enabled=False)
+    app.wait_idle()
+    shot("reinstall-idle")
+
+    log("  remove answered Yes")
+    app.click(REMOVE_BUTTON)
+    box = app.message_box("Confirm")
+    app.answer(box, "Return")
+    frame = app.wait_state("remove working", install_enabled=False, animation=True)
+    shot("remove-working", frame)
+    check(card.entries() == [], f"after removal the card still holds {card.entries()}")
+    frame = app.wait_state("the completion text", FEEDBACK, animation=False, status_text=True,
+                           install_enabled=False)
+    shot("remove-done", frame)
+    app.wait_idle()
+
+    log("  about panel opened and closed")
+    x, y = app.origin()
+    app.click(ABOUT_BUTTON)
+    pictures = [(picture_pixels(r.arguments.resources / "pictures" / name), at) for name, at in ABOUT_PICTURES]
+
+    def panel_open():
+        frame = r.screen.grab()
+        shown = all(looks_like(frame, picture, x + left, y + top) for picture, (left, top) in pictures)
+        return frame if shown else None
+
+    frame = wait_until("both about pictures on screen", panel_open)
+    shot("about-open", frame)
+    state = app.state(frame)
+    check(not state["install enabled"] and not state["remove enabled"], "buttons enabled under the about panel")
+    check(not state["bar shown"], "the progress bar shows under the about panel")
+    app.click(ABOUT_BUTTON)
+    frame = app.wait_idle("the about panel closed", SHORT)
+    check(app.state(frame)["bar shown"], "the progress bar did not come back")
+    check(frame.pixel(x + 380, y + 130) == SKY_BLUE, "the about picture stays after closing")
+    shot("about-closed", frame)
+
+    log("  window dragged by its title strip")
+    before = app.origin()
+    grab_x, grab_y = before[0] + 300, before[1] + 15
+    r.screen.pointer_to(grab_x, grab_y)
+    r.screen.xdotool("mousedown", 1)
+    for step in range(1, 11):
+        r.screen.pointer_to(grab_x - 12 * step, grab_y + 9 * step)
+    r.screen.xdotool("mouseup", 1)
+    wanted = (before[0] - 120, before[1] + 90)
+    wait_until(f"the window at {wanted}", lambda: app.origin() == wanted)
+    shot("dragged")
+
+    log("  close while the progress bar runs")
+    app.click(INSTALL_BUTTON)
+    app.wait_state("install working", install_enabled=False, animation=True, bar_moving=True)
+    shot("closing-during-progress")
+    app.click(CLOSE_BUTTON)
+    wait_until("the program to end", lambda: app.process.poll() is not None)
+    check(app.process.returncode == 0, f"navak ended with status {app.process.returncode}")
+    # The third choice is still the chosen one.
+    check_card_holds(card, r.payloads["FONT03"])
+
+
+def one_line_box_height(r, app):
+    """Remove before any drive is chosen asks for a drive from the list: a one-line message box."""
+    app.click(REMOVE_BUTTON)
+    box = app.message_box("navak")
+    height = box.geometry()[3]
+    check(app.icon(box, r.screen.grab()) is None, "the plain message box shows an icon")
+    app.answer(box, "Return")
+    return height
+
+
+def check_refusal(r, app, one_line, name):
+    """The two-line refusal: a plain box, taller than a one-line one; OK gives the window back."""
+    box = app.message_box("navak")
+    frame = r.screen.shot(name)
+    check(app.icon(box, frame) is None, "the refusal box shows an icon")
+    height = box.geometry()[3]
+    check(height > one_line + 8, f"the refusal box is {height} px high, a one-line box {one_line} px")
+    app.answer(box, "Return")
+    app.wait_idle("the window idle after the refusal", SHORT)
+
+
+def read_only_card(r):
+    card = r.card()
+    card.write_protect()
+    app = r.start()
+    one_line = one_line_box_height(r, app)
+    app.pick_card()
+    app.click(INSTALL_BUTTON)
+    check_refusal(r, app, one_line, "read-only-refusal")
+    check(card.entries() == [], f"a write-protected card holds {card.entries()}")
+
+
+def full_card(room_for_fonts):
+    """A card with room for `room_for_fonts` copies of the default font."""
+
+    def case(r):
+        payload = r.payloads["FONT05"]
+        card = r.card()
+        card.fill(leave=int(room_for_fonts * len(payload)))
+        log(f"  {card.free_bytes()} bytes free, the font takes {len(payload)}")
+        app = r.start()
+        app.pick_card()
+        app.click(INSTALL_BUTTON)
+        box = app.message_box("navak")
+        frame = r.screen.shot(f"full-card-{room_for_fonts}-error")
+        check(app.icon(box, frame) == "critical", "the write failure is not shown as an error")
+        fonts = card.fonts()
+        written = sorted(p.name for p in fonts.iterdir()) if fonts.is_dir() else []
+        complete = int(room_for_fonts)
+        check(written == sorted(FONT_FILES[:complete]), f"after the failure the fonts folder holds {written}")
+        for name in written:
+            check((fonts / name).read_bytes() == payload, f"{name} is left incomplete")
+        app.answer(box, "Return")
+        frame = app.wait_idle("the window usable after the error", SHORT)
+        r.screen.shot(f"full-card-{room_for_fonts}-after", frame)
+
+    return case
+
+
+def fonts_entry_is_a_file(r):
+    card = r.card()
+    (card.mount_point / "resource").mkdir()
+    (card.mount_point / "resource" / "fonts").write_bytes(b"not a folder")
+    app = r.start()
+    one_line = one_line_box_height(r, app)
+    app.pick_card()
+    app.click(INSTALL_BUTTON)
+    check_refusal(r, app, one_line, "fonts-file-install-refusal")
+    app.click(REMOVE_BUTTON)
+    box = app.message_box("navak")
+    frame = r.screen.shot("fonts-file-remove-not-present")
+    check(box.geometry()[3] == one_line, "removal did not say in one line that nothing is installed")
+    check(app.icon(box, frame) is None, "the not-present box shows an icon")
+    app.answer(box, "Return")
+    app.wait_idle("the window idle", SHORT)
+    check(card.entries() == ["resource/", "resource/fonts"], f"the card holds {card.entries()}")
+    check((card.mount_point / "resource" / "fonts").read_bytes() == b"not a folder", "the fonts file changed")
+
+
+def mount_point_with_spaces(r):
+    card = r.card("phone card  2")
+    app = r.start()
+    app.pick_card()
+    app.click(INSTALL_BUTTON)
+    app.wait_state("install working", install_enabled=False, animation=True)
+    r.screen.shot("spaces-install")
+    check_card_holds(card, r.payloads["FONT05"])
+
+
+def card_taken_out(folder_stays):
+    """The card is unmounted after it was picked. A desktop's automounter removes the mount point
+    folder with it; a fixed mount point (/etc/fstab, say) stays behind as an empty folder of the
+    computer's own disk."""
+
+    def case(r):
+        card = r.card()
+        app = r.start()
+        one_line = one_line_box_height(r, app)
+        app.pick_card()
+        card.take_out()
+        if not folder_stays:
+            card.mount_point.rmdir()
+        app.click(INSTALL_BUTTON)
+
+        def outcome():
+            if any(w.centred() for w in r.screen.visible_windows("navak")):
+                return "box"
+            return "working" if app.state()["animation"] else None
+
+        seen = wait_until("a refusal or an install", outcome)
+        if seen == "working":
+            r.screen.shot("taken-out-installed-anyway")
+        else:
+            check_refusal(r, app, one_line, f"taken-out-{'folder-stays' if folder_stays else 'folder-gone'}")
+        left_behind = card.entries() if card.mount_point.exists() else []
+        card.mount_point.mkdir(exist_ok=True)
+        card.put_back()
+        on_card = card.entries()
+        check(seen == "box" and left_behind == [] and on_card == [],
+              f"the user was told the font is installed; it went to the computer's disk under the "
+              f"card's old mount point ({left_behind}); the card holds {on_card}")
+
+    return case
+
+
+# Faults of the program that are reported and not yet mended: their cases run and must still
+# fail. Once one passes, the fault is mended and its entry goes.
+KNOWN_FAULTS = {
+    "card taken out, folder stays": "Install does not check that the chosen drive is still mounted",
+}
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--navak", required=True, help="the program to drive")
+    parser.add_argument("--resources", required=True, type=Path, help="the source tree's resources folder")
+    parser.add_argument("--artifacts", required=True, type=Path, help="where screenshots are kept")
+    parser.add_argument("group", choices=("journeys", "faults"))
+    arguments = parser.parse_args()
+
+    if os.environ.get(IN_NAMESPACE) != "1":
+        reason = why_not_here()
+        if reason:
+            log(f"SKIP: {reason}")
+            return SKIP
+        os.environ[IN_NAMESPACE] = "1"
+        os.execvp("unshare", ["unshare", "--mount", "--propagation", "private", sys.executable, *sys.argv])
+
+    arguments.artifacts = arguments.artifacts / arguments.group
+    shutil.rmtree(arguments.artifacts, ignore_errors=True)
+    arguments.artifacts.mkdir(parents=True)
+    arguments.navak = str(Path(arguments.navak).resolve())
+
+    workdir = Path(tempfile.mkdtemp(prefix="navak-e2e-"))
+    # A tmpfs of this namespace's own: the card images and mount points vanish with it.
+    run("mount", "-t", "tmpfs", "-o", "size=64m,mode=0755", "navak-e2e", str(workdir))
+    started = time.monotonic()
+    cases = CASES[arguments.group]
+    failed = []
+    r = Run(arguments, workdir)
+    try:
+        for name, case in cases:
+            log(f"{arguments.group}: {name}")
+            known = KNOWN_FAULTS.get(name)
+            try:
+                case(r)
+                if known:
+                    failed.append(name)
+                    log(f"FIXED {name}: the known fault is gone; take its entry out of KNOWN_FAULTS")
+            except Failure as error:
+                if known:
+                    log(f"KNOWN FAULT {name}: {known}: {error}")
+                else:
+                    failed.append(name)
+                    log(f"FAIL {name}: {error}")
+                    r.screen.shot(f"FAILED-{name.replace(' ', '-').replace(',', '')}")
+            except Exception:  # a broken case must not hide the others' results
+                failed.append(name)
+                log(f"ERROR {name}:")
+                traceback.print_exc()
+            finally:
+                r.finish_case()
+    finally:
+        r.close()
+        run("umount", "--lazy", str(workdir), check_ok=False)
+        os.rmdir(workdir)
+    log(f"{arguments.group}: {len(cases) - len(failed)} of {len(cases)} passed in "
+        f"{time.monotonic() - started:.1f} s; screenshots in {arguments.artifacts}")
+    return 1 if failed else 0
+
+
+def why_not_here():
+    if os.geteuid() != 0:
+        return "needs root: the card is a loop-mounted image in a private mount namespace"
+    missing = [tool for tool in TOOLS if not shutil.which(tool)]
+    if missing:
+        return f"missing tools: {', '.join(missing)} (xvfb, xdotool, imagemagick, util-linux, e2fsprogs)"
+    if not Path("/dev/loop-control").exists():
+        return "no loop devices here (/dev/loop-control is missing)"
+    if "ext2" not in Path("/proc/filesystems").read_text():
+        return "the kernel cannot mount ext2"
+    probe = subprocess.run(["unshare", "--mount", "--propagation", "private", "true"], capture_output=True)
+    if probe.returncode != 0:
+        return f"cannot make a private mount namespace: {probe.stderr.decode().strip()}"
+    return None
+
+
+CASES = {
+    "journeys": [("journeys", journeys)],
+    "faults": [
+        ("read-only card", read_only_card),
+        ("full card, a little room", full_card(0.1)),
+        ("full card, room for one font and a half", full_card(1.5)),
+        ("fonts entry is a file", fonts_entry_is_a_file),
+        ("mount point with spaces", mount_point_with_spaces),
+        ("card taken out, folder gone", card_taken_out(folder_stays=False)),
+        ("card taken out, folder stays", card_taken_out(folder_stays=True)),
+    ],
+}
+
+if __name__ == "__main__":
+    sys.exit(main())
