@@ -46,9 +46,10 @@ runs=(--warmup 3 --min-runs 20)
   echo "nproc: $(nproc)"
   echo "cpu: $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//')"
   echo "kernel: $(uname -r)"
-  echo "tmpfs card: $tmpfs_card ($(stat -f -c %T "$tmpfs_card"))"
+  echo "commit: $(git -C "$root" rev-parse --short HEAD 2>/dev/null || echo ?)"
+  echo "tmpfs card: $tmpfs_card ($(findmnt -n -o FSTYPE -T "$tmpfs_card" | head -1))"
   disk_device=$(df --output=source "$disk_card" | tail -1)
-  echo "disk card: $disk_card ($(stat -f -c %T "$disk_card") on $disk_device," \
+  echo "disk card: $disk_card ($(findmnt -n -o FSTYPE -T "$disk_card" | head -1) on $disk_device," \
        "rotational=$(cat /sys/block/"$(basename "$disk_device")"/queue/rotational 2>/dev/null || echo '?'))"
   echo "hyperfine: $(hyperfine --version)"
 } >"$out/machine.txt"

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Start-up to a mapped window and peak memory: the real program beside a bare Qt Widgets window of
-# the same size, both on one private Xvfb, runs interleaved so that the machine's load falls on both.
+# the same size, and beside that bare window with the program's five fonts registered, all on one
+# private Xvfb, runs interleaved so that the machine's load falls on all alike.
 #   - time from exec to the X server's MapNotify of the first top-level window (time_to_map), the
 #     window then closed by WM_DELETE_WINDOW after a short settle so that the first frames are painted;
 #   - peak resident memory by /usr/bin/time -v over the same life: start, map, paint, close.
 # Results go to $OUT (default build-bench/bench-results/startup-<time>), with summary.md.
 #
-#   bench/startup/run.sh                 15 timed runs and 7 weighed runs of each (about 1 minute)
+#   bench/startup/run.sh                 20 timed runs and 10 weighed runs of each (about 1 minute)
 #   RUNS=30 MEMORY_RUNS=10 bench/startup/run.sh
 #   NAVAK=build/navak bench/startup/run.sh     another build of the program
 #
@@ -16,8 +17,8 @@ cd "$(dirname "$0")/../.."
 root=$PWD
 build=${BUILD:-$root/build-bench}
 out=${OUT:-$build/bench-results/startup-$(date +%Y%m%d-%H%M%S)}
-runs=${RUNS:-15}
-memory_runs=${MEMORY_RUNS:-7}
+runs=${RUNS:-20}
+memory_runs=${MEMORY_RUNS:-10}
 settle_ms=${SETTLE_MS:-300}
 
 for tool in Xvfb /usr/bin/time python3; do
@@ -25,7 +26,7 @@ for tool in Xvfb /usr/bin/time python3; do
 done
 
 cmake -S "$root" -B "$build" -DNAVAK_BUILD_BENCH=ON -DNAVAK_BUILD_TESTS=OFF -DCMAKE_BUILD_TYPE=Release >/dev/null
-targets=(minimal_window time_to_map)
+targets=(minimal_window window_with_payload_fonts time_to_map)
 [ -z "${NAVAK:-}" ] && targets+=(navak)
 cmake --build "$build" --target "${targets[@]}" -j2 >/dev/null
 navak=${NAVAK:-$build/navak}
@@ -46,29 +47,33 @@ export DISPLAY=:$display XDG_RUNTIME_DIR=$runtime QT_QPA_PLATFORM=xcb
   echo "nproc: $(nproc)"
   echo "cpu: $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//')"
   echo "kernel: $(uname -r)"
+  echo "commit: $(git -C "$root" rev-parse --short HEAD 2>/dev/null || echo ?)"
   echo "qt: $(dpkg-query -W -f='${Version}' libqt6widgets6 2>/dev/null || echo '?')"
   echo "navak: $navak ($(stat -c %s "$navak") B)"
 } >"$out/machine.txt"
 cat "$out/machine.txt"
 
-# Warm the page cache and the font cache for both, so that every timed run starts alike.
+# The three programs, by the names the results use.
+declare -A binary=([navak]=$navak [minimal]=$minimal [fonts]=$build/bench/startup/window_with_payload_fonts)
+programs=(navak minimal fonts)
+
+# Warm the page cache and the font cache for all, so that every timed run starts alike.
 for _ in 1 2; do
-  "$timer" --settle-ms 100 -- "$navak" >/dev/null
-  "$timer" --settle-ms 100 -- "$minimal" >/dev/null
+  for program in "${programs[@]}"; do "$timer" --settle-ms 100 -- "${binary[$program]}" >/dev/null; done
 done
 
 : >"$out/map.txt"
 for run in $(seq "$runs"); do
-  echo "navak $("$timer" --settle-ms "$settle_ms" -- "$navak")" >>"$out/map.txt"
-  echo "minimal $("$timer" --settle-ms "$settle_ms" -- "$minimal")" >>"$out/map.txt"
+  for program in "${programs[@]}"; do
+    echo "$program $("$timer" --settle-ms "$settle_ms" -- "${binary[$program]}")" >>"$out/map.txt"
+  done
 done
 
 : >"$out/memory.txt"
 for run in $(seq "$memory_runs"); do
-  for program in navak minimal; do
-    binary=$navak
-    [ "$program" = minimal ] && binary=$minimal
-    "$timer" --settle-ms "$settle_ms" -- /usr/bin/time -v -o "$out/time-$program-$run.txt" "$binary" >/dev/null
+  for program in "${programs[@]}"; do
+    "$timer" --settle-ms "$settle_ms" -- /usr/bin/time -v -o "$out/time-$program-$run.txt" "${binary[$program]}" \
+      >/dev/null
     echo "$program maxrss_kb=$(sed -n 's/.*Maximum resident set size (kbytes): //p' "$out/time-$program-$run.txt")" \
       >>"$out/memory.txt"
   done
@@ -76,10 +81,9 @@ done
 
 # Where the heap goes, when heaptrack is there: its peak over the same life.
 if command -v heaptrack >/dev/null; then
-  for program in navak minimal; do
-    binary=$navak
-    [ "$program" = minimal ] && binary=$minimal
-    "$timer" --settle-ms "$settle_ms" -- heaptrack -o "$out/heaptrack-$program" "$binary" >/dev/null 2>&1
+  : >"$out/heaptrack.txt"
+  for program in "${programs[@]}"; do
+    "$timer" --settle-ms "$settle_ms" -- heaptrack -o "$out/heaptrack-$program" "${binary[$program]}" >/dev/null 2>&1
     peak=$(heaptrack_print -f "$out"/heaptrack-$program.*zst 2>/dev/null \
            | sed -n 's/^peak heap memory consumption: //p')
     echo "$program $peak" >>"$out/heaptrack.txt"
@@ -89,40 +93,39 @@ fi
 python3 - "$out" <<'PY' | tee "$out/summary.md"
 import pathlib, statistics, sys
 folder = pathlib.Path(sys.argv[1])
+programs = ("navak", "minimal", "fonts")
+titles = {"navak": "navak", "minimal": "minimal window", "fonts": "minimal window + payload fonts"}
 
 def table(path, key):
-    values = {"navak": [], "minimal": []}
+    values = {p: [] for p in programs}
     for line in (folder / path).read_text().splitlines():
         program, *fields = line.split()
         fields = dict(f.split("=", 1) for f in fields)
         values[program].append(float(fields[key]))
     return values
 
-def describe(values, scale=1.0, digits=1):
+def describe(values, scale=1.0):
     v = sorted(x * scale for x in values)
     q = statistics.quantiles(v, n=4) if len(v) >= 4 else (v[0], 0, v[-1])
-    return (f"{statistics.median(v):.{digits}f} ({q[0]:.{digits}f}–{q[2]:.{digits}f}; "
-            f"{v[0]:.{digits}f}–{v[-1]:.{digits}f})")
+    return f"{statistics.median(v):.1f} ({q[0]:.1f}–{q[2]:.1f}; {v[0]:.1f}–{v[-1]:.1f})"
+
+def row(label, values, scale, unit):
+    median = {p: statistics.median(values[p]) * scale for p in programs}
+    cells = " | ".join(describe(values[p], scale) for p in programs)
+    print(f"| {label} | {cells} | {median['navak'] / median['minimal']:.2f} | "
+          f"{median['navak'] - median['minimal']:+.1f} {unit} | {median['fonts'] - median['minimal']:+.1f} {unit} |")
 
 maps = table("map.txt", "map_ms")
-wait_rss = table("map.txt", "maxrss_kb")
-time_rss = table("memory.txt", "maxrss_kb")
-ratio = lambda t: statistics.median(t["navak"]) / statistics.median(t["minimal"])
 print("median (p25–p75; min–max)\n")
-print("| | navak | minimal window | ratio | difference |")
-print("|---|---|---|---|---|")
-print(f"| exec to mapped, ms ({len(maps['navak'])} runs each) | {describe(maps['navak'])} | "
-      f"{describe(maps['minimal'])} | {ratio(maps):.2f} | "
-      f"{statistics.median(maps['navak']) - statistics.median(maps['minimal']):+.1f} ms |")
-mb = 1 / 1024
-print(f"| peak RSS, /usr/bin/time -v, MiB ({len(time_rss['navak'])} runs each) | "
-      f"{describe(time_rss['navak'], mb)} | {describe(time_rss['minimal'], mb)} | {ratio(time_rss):.2f} | "
-      f"{(statistics.median(time_rss['navak']) - statistics.median(time_rss['minimal'])) * mb:+.1f} MiB |")
-print(f"| peak RSS of the timed runs (wait4), MiB | {describe(wait_rss['navak'], mb)} | "
-      f"{describe(wait_rss['minimal'], mb)} | {ratio(wait_rss):.2f} | "
-      f"{(statistics.median(wait_rss['navak']) - statistics.median(wait_rss['minimal'])) * mb:+.1f} MiB |")
+print("| | " + " | ".join(titles[p] for p in programs)
+      + " | navak / minimal | navak − minimal | fonts − minimal |")
+print("|---|---|---|---|---|---|---|")
+row(f"exec to mapped, ms ({len(maps['navak'])} runs each)", maps, 1, "ms")
+memory = table("memory.txt", "maxrss_kb")
+row(f"peak RSS, /usr/bin/time -v, MiB ({len(memory['navak'])} runs each)", memory, 1 / 1024, "MiB")
+row("peak RSS of the timed runs (wait4), MiB", table("map.txt", "maxrss_kb"), 1 / 1024, "MiB")
 heap = folder / "heaptrack.txt"
 if heap.exists():
     peaks = dict(line.split(maxsplit=1) for line in heap.read_text().splitlines())
-    print(f"| heaptrack peak heap (1 run) | {peaks.get('navak', '?')} | {peaks.get('minimal', '?')} | | |")
+    print("| heaptrack peak heap (1 run) | " + " | ".join(peaks.get(p, "?") for p in programs) + " | | | |")
 PY
