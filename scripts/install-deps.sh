@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
-  libfreetype-dev libbenchmark-dev libicu-dev
+  libfreetype-dev libbenchmark-dev libicu-dev libxcb1-dev hyperfine time
   xvfb xauth x11-utils xdotool imagemagick
   dosfstools e2fsprogs util-linux mount python3
 )
