@@ -66,6 +66,10 @@ class Failure(Exception):
     pass
 
 
+class KnownFaultSeen(Failure):
+    """The program did what a reported, not yet mended fault makes it do (see KNOWN_FAULTS)."""
+
+
 STARTED = time.monotonic()
 
 
@@ -105,8 +109,6 @@ def luminance(pixel):
 # ---- the card -----------------------------------------------------------------------------------
 
 
-
-
 class Card:
     """An ext2 image loop-mounted at `mount_point`, its disk made to look removable."""
 
@@ -143,6 +145,7 @@ class Card:
         run("umount", str(self.mount_point))
 
     def put_back(self):
+        # Possibly on another loop device, which nobody made removable: the list is not read again.
         self.attach()
 
     def fill(self, leave):
@@ -206,11 +209,14 @@ class Frame:
 
 
 class Screen:
-    def __init__(self, workdir, artifacts):
+    def __init__(self, artifacts):
         self.artifacts = artifacts
         read_end, write_end = os.pipe()
+        # -noreset: by default the server starts over whenever its last client leaves, and a
+        # program connecting just then is turned away.
         self.xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{SCREEN_W}x{SCREEN_H}x24", "-nolisten", "tcp"],
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{SCREEN_W}x{SCREEN_H}x24", "-nolisten", "tcp",
+             "-noreset"],
             pass_fds=(write_end,),
             stdout=subprocess.DEVNULL,
             stderr=open(artifacts / "xvfb.log", "w"),
@@ -325,7 +331,7 @@ class Navak:
         x, y = self.origin()
         return self.screen.grab().pixel(x + 300, y + 15) == SKY_BLUE
 
-    def box(self, box, frame=None):
+    def box(self, box):
         """A control's box moved onto the screen."""
         x, y = self.origin()
         left, top, width, height = box
@@ -394,16 +400,15 @@ class Navak:
         wait_until(f"the box {title!r} to take the focus", focus)
         return box
 
-    def no_box(self):
-        return not any(w.centred() for name in ("navak", "Confirm") for w in self.screen.visible_windows(name))
-
     def answer(self, box, key):
         self.key(key)
         wait_until(f"the box {box.name()!r} to close", lambda: not box.visible())
 
     def icon(self, box, frame):
-        """What the box's icon says, told by its colours: 'critical', 'question' or None."""
-        pixels = frame.region(box.geometry())
+        """What the box's icon says, told by its colours: 'critical', 'question' or None. Only the
+        part above the buttons is looked at: the buttons carry small coloured pictures of their own."""
+        left, top, width, height = box.geometry()
+        pixels = frame.region((left, top, width, height - 40))
         if sum(r > 180 and g < 90 and b < 90 for r, g, b in pixels) > 30:
             return "critical"
         if sum(b > 150 and r < 60 and g < 60 for r, g, b in pixels) > 10:
@@ -464,8 +469,8 @@ def check_card_holds(card, payload):
 
 
 def picture_pixels(path):
-    frame = Frame(subprocess.run(["convert", str(path), "-depth", "8", "ppm:-"], capture_output=True, check=True).stdout)
-    return frame
+    ppm = subprocess.run(["convert", str(path), "-depth", "8", "ppm:-"], capture_output=True, check=True).stdout
+    return Frame(ppm)
 
 
 def looks_like(frame, picture, left, top):
@@ -481,15 +486,18 @@ def looks_like(frame, picture, left, top):
 # ---- the runs -----------------------------------------------------------------------------------
 
 
-class Run:
+class Session:
+    """One virtual screen for a group of cases; each case gets its own cards and program run."""
+
     def __init__(self, arguments, workdir):
         self.arguments = arguments
         self.workdir = workdir
         self.artifacts = arguments.artifacts
         self.payloads = payloads(arguments.resources)
-        self.screen = Screen(workdir, self.artifacts)
+        self.screen = Screen(self.artifacts)
         self.app = None
         self.cards = []
+        self.case = ""
 
     def card(self, name="card"):
         card = Card(self.workdir, name)
@@ -497,6 +505,8 @@ class Run:
         return card
 
     def start(self):
+        with open(self.artifacts / "navak.log", "a") as program_log:
+            program_log.write(f"---- {self.case}\n")
         self.app = Navak(self.screen, self.arguments.navak, self.workdir, self.artifacts / "navak.log")
         return self.app
 
@@ -551,7 +561,7 @@ def journeys(r):
     check_card_holds(card, r.payloads["FONT05"])
     shot("reinstall-declined")
 
-    log("  third font choice from the bottom, install again answered Yes with Return")
+    log("  the bottom font choice (the third font), install again answered Yes with Return")
     app.click(FONT_CHOICE_3, dx=8)
     app.click(INSTALL_BUTTON)
     box = app.message_box("Confirm")
@@ -650,6 +660,28 @@ def read_only_card(r):
     check(card.entries() == [], f"a write-protected card holds {card.entries()}")
 
 
+def read_only_card_remove(r):
+    """A card that holds the font and is write-protected: nothing can be deleted."""
+    payload = r.payloads["FONT05"]
+    card = r.card()
+    card.fonts().mkdir(parents=True)
+    for name in FONT_FILES:
+        (card.fonts() / name).write_bytes(payload)
+    card.write_protect()
+    app = r.start()
+    one_line = one_line_box_height(r, app)
+    app.pick_card()
+    app.click(REMOVE_BUTTON)
+    app.answer(app.message_box("Confirm"), "Return")
+    box = app.message_box("navak")
+    frame = r.screen.shot("read-only-remove-failed")
+    check(app.icon(box, frame) is None, "the removal failure box shows an icon")
+    check(box.geometry()[3] == one_line, "the removal failure is not a one-line message")
+    app.answer(box, "Return")
+    app.wait_idle("the window idle after the failed removal", SHORT)
+    check_card_holds(card, payload)
+
+
 def full_card(room_for_fonts):
     """A card with room for `room_for_fonts` copies of the default font."""
 
@@ -730,15 +762,18 @@ def card_taken_out(folder_stays):
         seen = wait_until("a refusal or an install", outcome)
         if seen == "working":
             r.screen.shot("taken-out-installed-anyway")
+            app.wait_state("the completion text", FEEDBACK, animation=False, status_text=True)
         else:
             check_refusal(r, app, one_line, f"taken-out-{'folder-stays' if folder_stays else 'folder-gone'}")
         left_behind = card.entries() if card.mount_point.exists() else []
         card.mount_point.mkdir(exist_ok=True)
         card.put_back()
         on_card = card.entries()
-        check(seen == "box" and left_behind == [] and on_card == [],
-              f"the user was told the font is installed; it went to the computer's disk under the "
-              f"card's old mount point ({left_behind}); the card holds {on_card}")
+        if seen == "working":
+            raise KnownFaultSeen(f"the user was told the font is installed; it went to the computer's disk "
+                                 f"under the card's old mount point ({left_behind}); the card holds {on_card}")
+        check(left_behind == [], f"written to the computer instead of the card: {left_behind}")
+        check(on_card == [], f"the card holds {on_card}")
 
     return case
 
@@ -758,6 +793,8 @@ def main():
     parser.add_argument("group", choices=("journeys", "faults"))
     arguments = parser.parse_args()
 
+    # mkfs.ext2 and friends live in sbin, which a plain user's PATH (or sudo's) may lack.
+    os.environ["PATH"] = os.pathsep.join([os.environ.get("PATH", ""), "/usr/sbin", "/sbin"])
     if os.environ.get(IN_NAMESPACE) != "1":
         reason = why_not_here()
         if reason:
@@ -777,18 +814,19 @@ def main():
     started = time.monotonic()
     cases = CASES[arguments.group]
     failed = []
-    r = Run(arguments, workdir)
+    r = Session(arguments, workdir)
     try:
         for name, case in cases:
             log(f"{arguments.group}: {name}")
             known = KNOWN_FAULTS.get(name)
+            r.case = name
             try:
                 case(r)
                 if known:
                     failed.append(name)
                     log(f"FIXED {name}: the known fault is gone; take its entry out of KNOWN_FAULTS")
             except Failure as error:
-                if known:
+                if known and isinstance(error, KnownFaultSeen):
                     log(f"KNOWN FAULT {name}: {known}: {error}")
                 else:
                     failed.append(name)
@@ -829,6 +867,7 @@ CASES = {
     "journeys": [("journeys", journeys)],
     "faults": [
         ("read-only card", read_only_card),
+        ("read-only card, remove", read_only_card_remove),
         ("full card, a little room", full_card(0.1)),
         ("full card, room for one font and a half", full_card(1.5)),
         ("fonts entry is a file", fonts_entry_is_a_file),
