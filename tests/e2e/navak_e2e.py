@@ -18,6 +18,7 @@ Exit status: 0 passed, 1 failed, 77 skipped (not root, or no X server, loop devi
 import argparse
 import os
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -803,6 +804,8 @@ def main():
         os.environ[IN_NAMESPACE] = "1"
         os.execvp("unshare", ["unshare", "--mount", "--propagation", "private", sys.executable, *sys.argv])
 
+    # A run stopped from outside still takes its program, X server and mounts down with it.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(128 + signal.SIGTERM))
     arguments.artifacts = arguments.artifacts / arguments.group
     shutil.rmtree(arguments.artifacts, ignore_errors=True)
     arguments.artifacts.mkdir(parents=True)
@@ -855,8 +858,6 @@ def why_not_here():
         return f"missing tools: {', '.join(missing)} (xvfb, xdotool, imagemagick, util-linux, e2fsprogs)"
     if not Path("/dev/loop-control").exists():
         return "no loop devices here (/dev/loop-control is missing)"
-    if "ext2" not in Path("/proc/filesystems").read_text():
-        return "the kernel cannot mount ext2"
     probe = subprocess.run(["unshare", "--mount", "--propagation", "private", "true"], capture_output=True)
     if probe.returncode != 0:
         return f"cannot make a private mount namespace: {probe.stderr.decode().strip()}"
