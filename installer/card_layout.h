@@ -2,6 +2,7 @@
 // Where the font goes on the card. The phone looks for exactly these folders and names.
 
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <cstdint>
@@ -22,6 +23,10 @@ struct CardFolders {
 // The drive root already ends in a separator, so "resource" is simply appended to it.
 CardFolders CardFoldersOf(const QString& DriveRoot);
 QString FontFilePath(const QString& FontsDir, const QString& FileName);
+
+// Whether `Path` lies on one of the drives. A card's mount point outlives the card as an empty
+// folder of the computer's own disk, where writing succeeds; a vanished drive letter just fails.
+bool LiesOnDrive(const QString& Path, const QStringList& DriveRoots);
 
 // The regular, italic, bold and bold-italic files of a Latin sans family; the one chosen font
 // serves all four styles.

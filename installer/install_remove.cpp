@@ -82,6 +82,12 @@ void TForm1::SpeedButton1Click()
     ProgressBar1->setValue(0);
 
     const auto [ResourceDir, FontsDir] = navak::CardFoldersOf(ComboBox1->currentText());
+    // A card taken out since it was picked must not turn into a folder on the computer's disk.
+    if (!navak::LiesOnDrive(ResourceDir, FPlatform.drives.RemovableDriveRoots())) {
+        FPlatform.dialogs.ShowMessage(navak::texts::kCannotInstall);
+        Label2->setVisible(false);
+        return;
+    }
     navak::FileSystem& files = FPlatform.files;
     if (files.DirectoryExists(FontsDir)) {
         if (!FPlatform.dialogs.Confirm(navak::texts::kAlreadyInstalled)) {

@@ -781,9 +781,7 @@ def card_taken_out(folder_stays):
 
 # Faults of the program that are reported and not yet mended: their cases run and must still
 # fail. Once one passes, the fault is mended and its entry goes.
-KNOWN_FAULTS = {
-    "card taken out, folder stays": "Install does not check that the chosen drive is still mounted",
-}
+KNOWN_FAULTS = {}
 
 
 def main():

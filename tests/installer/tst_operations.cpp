@@ -203,6 +203,18 @@ private slots:
         QVERIFY(QFile::exists(navak::FontFilePath(window.FontsDir(), navak::kInstallOrder[0])));
     }
 
+    void cardTakenOutSincePickedIsRefused()
+    {
+        // Its mount point stays behind as a folder of the computer's own disk.
+        TestWindow window;
+        window.PickCard();
+        window.drives.roots = {QStringLiteral("/media/other/")};
+        window.form.SpeedButton1Click();
+        QCOMPARE(Boxes(window.dialogs), QStringList{Message(navak::texts::kCannotInstall)});
+        QVERIFY(QDir(window.card.path()).isEmpty());
+        QVERIFY(window.Idle());
+    }
+
     void failedWriteReportsAndReturnsToIdle()
     {
         TestWindow window;
