@@ -12,7 +12,7 @@ for tool in Xvfb xdotool xwininfo import; do
 done
 
 display=:$((90 + RANDOM % 100))
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp -noreset >/dev/null 2>&1 &
 server=$!
 trap 'kill $app $server 2>/dev/null || true' EXIT
 app=""
