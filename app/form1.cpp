@@ -106,9 +106,11 @@ void TForm1::PlaceCentredOnce()
 
 void TForm1::UpdateSeeThroughMask()
 {
-    const QImage rendered = grab().toImage();
-    const QImage ground = rendered.createMaskFromColor(kTransparentColor, Qt::MaskInColor);
-    setMask(QBitmap::fromImage(ground));
+    // Rendered at one image pixel per window pixel whatever the screen's scale, since the mask is
+    // in window pixels.
+    QImage rendered(size(), QImage::Format_RGB32);
+    render(&rendered);
+    setMask(QBitmap::fromImage(rendered.createMaskFromColor(kTransparentColor, Qt::MaskInColor)));
 }
 
 void TForm1::changeEvent(QEvent* Event)
