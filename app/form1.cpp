@@ -3,8 +3,8 @@
 #include "app/build_config.h"
 
 #include <QBitmap>
-#include <QPainter>
 #include <QGuiApplication>
+#include <QPainter>
 #include <QScreen>
 
 TForm1* Form1 = nullptr;

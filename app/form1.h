@@ -67,6 +67,17 @@ private:
     bool FPlaced = false;
 };
 
+namespace navak {
+
+// Enabling a timer that already runs leaves it on its old beat, as a timer's Enabled does.
+inline void Enable(QTimer* Timer)
+{
+    if (!Timer->isActive())
+        Timer->start();
+}
+
+}  // namespace navak
+
 // The window and the two values its handlers share, as the program's start-up sets them.
 extern TForm1* Form1;
 extern int FontNumber;

@@ -4,11 +4,7 @@
 
 #include <QPainter>
 
-TShape::TShape(QWidget* Owner) : QWidget(Owner)
-{
-    // Clicks on the maroon corners outside a rounded panel fall to the window mask, not to us.
-    setAttribute(Qt::WA_OpaquePaintEvent, false);
-}
+TShape::TShape(QWidget* Owner) : QWidget(Owner) {}
 
 void TShape::setRounded(bool Value)
 {

@@ -8,17 +8,6 @@
 
 #include <QCoreApplication>
 
-namespace {
-
-// Enabling a running timer leaves it running on its old beat.
-void Enable(QTimer* Timer)
-{
-    if (!Timer->isActive())
-        Timer->start();
-}
-
-}  // namespace
-
 void TForm1::RefuseUnlistedDrive(const QString& Text)
 {
     FPlatform.dialogs.ShowMessage(Text);
@@ -82,14 +71,11 @@ void TForm1::SpeedButton1Click()
     ProgressBar1->setValue(0);
 
     const auto [ResourceDir, FontsDir] = navak::CardFoldersOf(ComboBox1->currentText());
-    // A card taken out since it was picked must not turn into a folder on the computer's disk.
-    if (!navak::LiesOnDrive(ResourceDir, FPlatform.drives.RemovableDriveRoots())) {
-        FPlatform.dialogs.ShowMessage(navak::texts::kCannotInstall);
-        Label2->setVisible(false);
-        return;
-    }
+    // A card taken out since it was picked leaves its mount point behind as a folder of the
+    // computer's own disk; it counts as a card that cannot be written.
+    const bool cardPresent = navak::LiesOnDrive(ResourceDir, FPlatform.drives.RemovableDriveRoots());
     navak::FileSystem& files = FPlatform.files;
-    if (files.DirectoryExists(FontsDir)) {
+    if (cardPresent && files.DirectoryExists(FontsDir)) {
         if (!FPlatform.dialogs.Confirm(navak::texts::kAlreadyInstalled)) {
             Label2->setVisible(false);
             return;
@@ -104,7 +90,7 @@ void TForm1::SpeedButton1Click()
         ProgressBar1->setValue(0);
     } else {
         // Creating the folder is the test that the card can be written at all.
-        if (!files.CreateDirectory(ResourceDir)) {
+        if (!cardPresent || !files.CreateDirectory(ResourceDir)) {
             FPlatform.dialogs.ShowMessage(navak::texts::kCannotInstall);
             Label2->setVisible(false);
             return;
@@ -121,7 +107,7 @@ void TForm1::SpeedButton1Click()
         files.FlushDirectory(ComboBox1->currentText());
     }
     Label2->setCaption(navak::texts::kInstalling);
-    Enable(Timer1);
+    navak::Enable(Timer1);
 }
 
 void TForm1::SpeedButton2Click()
@@ -164,5 +150,5 @@ void TForm1::SpeedButton2Click()
     // nothing left to flush.
     for (const QString& folder : {FontsDir, ResourceDir, ComboBox1->currentText()})
         files.FlushDirectory(folder);
-    Enable(Timer1);
+    navak::Enable(Timer1);
 }

@@ -18,8 +18,7 @@ void TForm1::Timer1Timer()
     Animate1->setVisible(false);
     Animate1->setActive(false);
     Label4->setVisible(true);
-    if (!Timer2->isActive())
-        Timer2->start();
+    navak::Enable(Timer2);
 }
 
 void TForm1::Timer2Timer()
