@@ -13,7 +13,10 @@ namespace {
 const QColor kLinkPressColor(254, 120, 82);
 const QColor kLinkReleaseColor(74, 136, 74);
 
-bool CompositorPlacesWindows() { return QGuiApplication::platformName().startsWith(QLatin1String("wayland")); }
+bool CompositorPlacesWindows()
+{
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
 
 }  // namespace
 
@@ -36,11 +39,20 @@ void TForm1::Shape1MouseMove(Qt::KeyboardModifiers, int X, int Y)
     move(x(), y() + (Y - DragY));
 }
 
-void TForm1::Shape1MouseUp(Qt::MouseButton, Qt::KeyboardModifiers, int, int) { Dragging = false; }
+void TForm1::Shape1MouseUp(Qt::MouseButton, Qt::KeyboardModifiers, int, int)
+{
+    Dragging = false;
+}
 
-void TForm1::ImageButton8Click() { close(); }
+void TForm1::ImageButton8Click()
+{
+    close();
+}
 
-void TForm1::ImageButton9Click() { showMinimized(); }
+void TForm1::ImageButton9Click()
+{
+    showMinimized();
+}
 
 void TForm1::ImageButton2Click()
 {
@@ -57,14 +69,20 @@ void TForm1::ImageButton2Click()
     Label7->setVisible(Label7->isHidden());
 }
 
-void TForm1::lbEmailMouseDown() { lbEmail->setFontColor(kLinkPressColor); }
+void TForm1::lbEmailMouseDown()
+{
+    lbEmail->setFontColor(kLinkPressColor);
+}
 
 void TForm1::lbEmailClick()
 {
     FPlatform.shell.Open(QUrl(QStringLiteral("mailto:") + lbEmail->Caption() + QStringLiteral("?subject=farsi navak")));
 }
 
-void TForm1::lbEmailMouseUp() { lbEmail->setFontColor(kLinkReleaseColor); }
+void TForm1::lbEmailMouseUp()
+{
+    lbEmail->setFontColor(kLinkReleaseColor);
+}
 
 void TForm1::Label1Click()
 {

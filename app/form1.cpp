@@ -19,8 +19,10 @@ constexpr QRgb kTransparentColor = qRgb(128, 0, 0);
 }  // namespace
 
 TForm1::TForm1(navak::Platform Platform, QWidget* Parent)
-    : QWidget(Parent, Qt::FramelessWindowHint), Timer1(new QTimer(this)), Timer2(new QTimer(this)),
-      FPlatform(Platform)
+    : QWidget(Parent, Qt::FramelessWindowHint)
+    , Timer1(new QTimer(this))
+    , Timer2(new QTimer(this))
+    , FPlatform(Platform)
 {
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(20);
@@ -38,8 +40,8 @@ TForm1::TForm1(navak::Platform Platform, QWidget* Parent)
     setFixedSize(473, 259);
 
     // Controls with a window of their own lie above the painted ones.
-    for (QWidget* control : std::initializer_list<QWidget*>{ProgressBar1, Animate1, ComboBox1, RadioButton1,
-                                                           RadioButton2, RadioButton3, RadioButton4, RadioButton5})
+    for (QWidget* control : std::initializer_list<QWidget*> {ProgressBar1, Animate1, ComboBox1, RadioButton1,
+                                                             RadioButton2, RadioButton3, RadioButton4, RadioButton5})
         control->raise();
 
     FormCreate();

@@ -1,11 +1,13 @@
 #pragma once
 
-#include "solar_date.h"
+#include "calendar/solar_date.h"
 
 #include <QDate>
 #include <QString>
 
 #include <cstdint>
+
+namespace navak {
 
 // Name of a solar month, 1 (Farvardin) to 12 (Esfand); an empty string outside that range.
 QString SolarMonthName(uint8_t Month);
@@ -21,3 +23,5 @@ int SundayFirstWeekday(const QDate& date);
 // weekday is passed in rather than derived from the date, because it comes from its own reading of the
 // clock.
 QString PersianDateCaption(const QString& weekdayName, const SolarDate& date);
+
+}  // namespace navak

@@ -1,6 +1,8 @@
-#include "solar_date.h"
+#include "calendar/solar_date.h"
 
 #include <array>
+
+namespace navak {
 
 namespace {
 
@@ -21,7 +23,7 @@ constexpr uint16_t Low16(uint32_t Value)
     return static_cast<uint16_t>(Value & 0xFFFFu);
 }
 
-} // namespace
+}  // namespace
 
 uint32_t GregorianDayCount(uint32_t YearOffset, uint8_t Month, uint8_t Day)
 {
@@ -60,8 +62,8 @@ void SplitSolarDays(uint16_t R, uint16_t& YearCount, uint16_t& SplitMonth, uint1
 SolarDate ToSolarDate(uint16_t Year, uint16_t Month, uint16_t Day)
 {
     const auto YearOffset = static_cast<uint16_t>(Year - 1900);
-    uint32_t SolarDayNumber = GregorianDayCount(YearOffset, static_cast<uint8_t>(Month),
-                                                static_cast<uint8_t>(Day)) + Origin;
+    uint32_t SolarDayNumber =
+        GregorianDayCount(YearOffset, static_cast<uint8_t>(Month), static_cast<uint8_t>(Day)) + Origin;
 
     // The leap day of a Gregorian year divisible by four is paid back from April; March is left one day
     // short on purpose.
@@ -84,6 +86,8 @@ SolarDate ToSolarDate(uint16_t Year, uint16_t Month, uint16_t Day)
     uint16_t SplitDay = 0;
     SplitSolarDays(Low16(SolarDayNumber), YearCount, SplitMonth, SplitDay);
 
-    return SolarDate{static_cast<uint16_t>(YearCount + FirstSolarYear), SplitMonth,
-                     static_cast<uint16_t>(SplitDay + LeapDayFlag)};
+    return SolarDate {static_cast<uint16_t>(YearCount + FirstSolarYear), SplitMonth,
+                      static_cast<uint16_t>(SplitDay + LeapDayFlag)};
 }
+
+}  // namespace navak

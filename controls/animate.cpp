@@ -67,8 +67,8 @@ void DrawFolderFront(QPainter& painter, const QRectF& box)
     painter.setPen(QPen(Outline, 1));
     painter.setBrush(FolderFront);
     const double top = box.top() + 12;
-    const QPointF front[] = {{box.left() + 6, top}, {box.right() + 4, top}, {box.right(), box.bottom()},
-                             {box.left(), box.bottom()}};
+    const QPointF front[] = {
+        {box.left() + 6, top}, {box.right() + 4, top}, {box.right(), box.bottom()}, {box.left(), box.bottom()}};
     painter.drawPolygon(front, 4);
 }
 
@@ -140,7 +140,8 @@ void DrawRecycleFrame(QPainter& painter, double t)
 
 }  // namespace
 
-TAnimate::TAnimate(QWidget* Owner) : QWidget(Owner)
+TAnimate::TAnimate(QWidget* Owner)
+    : QWidget(Owner)
 {
     FFrame = 1;
     FTimer.setInterval(FrameIntervalMs);
@@ -148,7 +149,10 @@ TAnimate::TAnimate(QWidget* Owner) : QWidget(Owner)
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-int TAnimate::FrameCount() const { return FCommonAVI == aviNone ? 0 : FramesPerClip; }
+int TAnimate::FrameCount() const
+{
+    return FCommonAVI == aviNone ? 0 : FramesPerClip;
+}
 
 void TAnimate::setCommonAVI(TCommonAVI Value)
 {

@@ -1,6 +1,7 @@
 #include "controls/combo_box.h"
 
-TComboBox::TComboBox(QWidget* Owner) : QComboBox(Owner)
+TComboBox::TComboBox(QWidget* Owner)
+    : QComboBox(Owner)
 {
     setEditable(true);
     // Enter in the field must not invent a list item, and with it a selection.

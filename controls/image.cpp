@@ -3,7 +3,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-TImage::TImage(QWidget* Owner) : QWidget(Owner) {}
+TImage::TImage(QWidget* Owner)
+    : QWidget(Owner)
+{ }
 
 void TImage::setPicture(const QPixmap& Value)
 {
@@ -32,7 +34,8 @@ void TImage::mousePressEvent(QMouseEvent* event)
 
 void TImage::mouseReleaseEvent(QMouseEvent* event)
 {
-    const bool click = FPressedLeft && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+    const bool click =
+        FPressedLeft && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
     FPressedLeft = false;
     if (click)
         emit OnClick();

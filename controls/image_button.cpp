@@ -13,11 +13,15 @@
 namespace {
 
 // Presence goes by width alone: a picture 0 pixels wide counts as absent whatever its height.
-bool Present(const QPixmap& Picture) { return Picture.width() > 0; }
+bool Present(const QPixmap& Picture)
+{
+    return Picture.width() > 0;
+}
 
 }  // namespace
 
-TImageButton::TImageButton(QWidget* Owner) : QWidget(Owner)
+TImageButton::TImageButton(QWidget* Owner)
+    : QWidget(Owner)
 {
     FBrushColor = palette().color(QPalette::Button);
     resize(50, 50);
@@ -112,9 +116,15 @@ void TImageButton::SwitchTo(const QPixmap& Target)
     Paint();
 }
 
-void TImageButton::enterEvent(QEnterEvent*) { PointerCrossed(true); }
+void TImageButton::enterEvent(QEnterEvent*)
+{
+    PointerCrossed(true);
+}
 
-void TImageButton::leaveEvent(QEvent*) { PointerCrossed(false); }
+void TImageButton::leaveEvent(QEvent*)
+{
+    PointerCrossed(false);
+}
 
 void TImageButton::mouseMoveEvent(QMouseEvent* event)
 {

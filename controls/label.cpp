@@ -2,7 +2,8 @@
 
 #include "controls/mouse_events.h"
 
-TLabel::TLabel(QWidget* Owner) : QLabel(Owner)
+TLabel::TLabel(QWidget* Owner)
+    : QLabel(Owner)
 {
     setAutoFillBackground(true);
     setMargin(0);
@@ -18,7 +19,10 @@ void TLabel::setCaption(const QString& Value)
     adjustSize();
 }
 
-QColor TLabel::Color() const { return palette().color(QPalette::Window); }
+QColor TLabel::Color() const
+{
+    return palette().color(QPalette::Window);
+}
 
 void TLabel::setColor(const QColor& Value)
 {
@@ -27,7 +31,10 @@ void TLabel::setColor(const QColor& Value)
     setPalette(colours);
 }
 
-QColor TLabel::FontColor() const { return palette().color(QPalette::WindowText); }
+QColor TLabel::FontColor() const
+{
+    return palette().color(QPalette::WindowText);
+}
 
 void TLabel::setFontColor(const QColor& Value)
 {
@@ -60,7 +67,8 @@ void TLabel::mouseMoveEvent(QMouseEvent* event)
 void TLabel::mouseReleaseEvent(QMouseEvent* event)
 {
     // A left release still over the label is a click, and the click comes before the release.
-    const bool click = FPressedLeft && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+    const bool click =
+        FPressedLeft && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
     FPressedLeft = false;
     if (click)
         emit OnClick();

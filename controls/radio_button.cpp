@@ -1,6 +1,7 @@
 #include "controls/radio_button.h"
 
-TRadioButton::TRadioButton(QWidget* Owner) : QRadioButton(Owner)
+TRadioButton::TRadioButton(QWidget* Owner)
+    : QRadioButton(Owner)
 {
     // A button fills with its Button colour unless told otherwise; the choice fills like a label.
     setBackgroundRole(QPalette::Window);

@@ -4,7 +4,9 @@
 
 #include <QPainter>
 
-TShape::TShape(QWidget* Owner) : QWidget(Owner) {}
+TShape::TShape(QWidget* Owner)
+    : QWidget(Owner)
+{ }
 
 void TShape::setRounded(bool Value)
 {

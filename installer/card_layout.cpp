@@ -21,6 +21,9 @@ bool LiesOnDrive(const QString& Path, const QStringList& DriveRoots)
                        [&](const QString& root) { return !root.isEmpty() && Path.startsWith(root, kCase); });
 }
 
-QString FontFilePath(const QString& FontsDir, const QString& FileName) { return FontsDir + kPathSeparator + FileName; }
+QString FontFilePath(const QString& FontsDir, const QString& FileName)
+{
+    return FontsDir + kPathSeparator + FileName;
+}
 
 }  // namespace navak

@@ -7,7 +7,10 @@
 
 namespace navak {
 
-QString FontResourceName(int FontNumber) { return QStringLiteral("font0") + QString::number(FontNumber); }
+QString FontResourceName(int FontNumber)
+{
+    return QStringLiteral("font0") + QString::number(FontNumber);
+}
 
 namespace {
 

@@ -31,7 +31,7 @@ inline const QString kRemoved = QStringLiteral("فارسي ساز حذف شد");
 // the removal was not done
 inline const QString kRemovalFailed = QStringLiteral("حذف فارسي ساز انجام نشد");
 // you cannot install on the chosen path / take the memory out and insert it again
-inline const QString kCannotInstall = QStringLiteral("شما نمي توانيد در مسير مورد نظر فارسي ساز را نصب کنيد") + QChar(u'\n') + QString(13, QChar(u' ')) +
-                                      QStringLiteral("لطفا رم گوشي را در آورده و دوباره وارد کنيد");
+inline const QString kCannotInstall = QStringLiteral("شما نمي توانيد در مسير مورد نظر فارسي ساز را نصب کنيد")
+    + QChar(u'\n') + QString(13, QChar(u' ')) + QStringLiteral("لطفا رم گوشي را در آورده و دوباره وارد کنيد");
 
 }  // namespace navak::texts

@@ -11,7 +11,8 @@ namespace navak {
 
 namespace {
 
-QString ReadAttribute(const QString& path) {
+QString ReadAttribute(const QString& path)
+{
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
@@ -20,24 +21,28 @@ QString ReadAttribute(const QString& path) {
 
 // 5 is the SCSI peripheral type of a CD/DVD drive; SATA and USB optical drives report it alike.
 // The file system is no guide: a USB stick written from a hybrid ISO image mounts as iso9660.
-bool IsOpticalDisk(const QString& disk) { return ReadAttribute(disk + "/device/type") == u"5"; }
+bool IsOpticalDisk(const QString& disk)
+{
+    return ReadAttribute(disk + "/device/type") == u"5";
+}
 
 // Looks at the bus elements between sysfs's devices folder and the disk, leaving out the
 // disk's own name and the place where sysfs itself is mounted: the decision rests on how the
 // disk is attached, never on what it is called.
-bool AttachedThroughUsbOrMmc(const QString& sysfs, const QString& disk) {
+bool AttachedThroughUsbOrMmc(const QString& sysfs, const QString& disk)
+{
     const QString relative = QDir(sysfs).relativeFilePath(disk);
     QStringList elements = relative.split(u'/', Qt::SkipEmptyParts);
     if (!elements.isEmpty())
         elements.removeLast();
-    return std::any_of(elements.cbegin(), elements.cend(), [](const QString& element) {
-        return element.startsWith(u"usb") || element.startsWith(u"mmc");
-    });
+    return std::any_of(elements.cbegin(), elements.cend(),
+                       [](const QString& element) { return element.startsWith(u"usb") || element.startsWith(u"mmc"); });
 }
 
 }  // namespace
 
-bool IsRemovableBlockDevice(const QString& sysfsRoot, const QString& deviceName) {
+bool IsRemovableBlockDevice(const QString& sysfsRoot, const QString& deviceName)
+{
     if (deviceName.isEmpty() || deviceName.contains(u'/') || deviceName == u"." || deviceName == u"..")
         return false;
     const QString sysfs = QFileInfo(sysfsRoot).canonicalFilePath();
@@ -51,7 +56,8 @@ bool IsRemovableBlockDevice(const QString& sysfsRoot, const QString& deviceName)
     return ReadAttribute(disk + "/removable") == u"1" || AttachedThroughUsbOrMmc(sysfs, disk);
 }
 
-QStringList RemovableRoots(const QList<Volume>& volumes, const QString& sysfsRoot) {
+QStringList RemovableRoots(const QList<Volume>& volumes, const QString& sysfsRoot)
+{
     QStringList roots;
     for (const Volume& volume : volumes) {
         if (volume.mountPoint.isEmpty() || volume.mountPoint == u"/" || !volume.device.startsWith(u"/dev/"))
@@ -65,11 +71,17 @@ QStringList RemovableRoots(const QList<Volume>& volumes, const QString& sysfsRoo
     return roots;
 }
 
-LinuxDriveList::LinuxDriveList(QString sysfsRoot) : sysfsRoot_(std::move(sysfsRoot)) {}
+LinuxDriveList::LinuxDriveList(QString sysfsRoot)
+    : FSysfsRoot(std::move(sysfsRoot))
+{ }
 
-QStringList LinuxDriveList::RemovableDriveRoots() { return RemovableRoots(MountedVolumes(), sysfsRoot_); }
+QStringList LinuxDriveList::RemovableDriveRoots()
+{
+    return RemovableRoots(MountedVolumes(), FSysfsRoot);
+}
 
-QList<Volume> LinuxDriveList::MountedVolumes() {
+QList<Volume> LinuxDriveList::MountedVolumes()
+{
     QList<Volume> volumes;
     for (const QStorageInfo& storage : QStorageInfo::mountedVolumes()) {
         QString device = QFile::decodeName(storage.device());

@@ -10,8 +10,8 @@ namespace navak {
 
 struct Volume {
     QString mountPoint;  // decoded, e.g. "/media/user/my card"
-    QString device;      // e.g. "/dev/sdb1"
-    QString fsType;      // e.g. "vfat"; informative only, it does not decide
+    QString device;  // e.g. "/dev/sdb1"
+    QString fsType;  // e.g. "vfat"; informative only, it does not decide
 };
 
 // Whether the block device named `deviceName` ("sdb1", "mmcblk0p1") sits on a disk that a user
@@ -33,7 +33,7 @@ public:
     static QList<Volume> MountedVolumes();
 
 private:
-    QString sysfsRoot_;
+    QString FSysfsRoot;
 };
 
 }  // namespace navak

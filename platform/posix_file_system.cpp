@@ -18,9 +18,9 @@
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
-#include <cerrno>
 #endif
 
 #include <algorithm>
@@ -32,31 +32,42 @@ namespace navak {
 
 namespace {
 
-QByteArray Native(const QString& path) { return QFile::encodeName(path); }
+QByteArray Native(const QString& path)
+{
+    return QFile::encodeName(path);
+}
 
-bool StatOf(const QString& path, struct stat& status) {
+bool StatOf(const QString& path, struct stat& status)
+{
     return ::stat(Native(path).constData(), &status) == 0;
 }
 
-WriteResult Failure(int error) { return {false, qt_error_string(error)}; }
+WriteResult Failure(int error)
+{
+    return {false, qt_error_string(error)};
+}
 
 // Closes on scope exit; for descriptors whose close has nothing left to report.
 class FileDescriptor {
 public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor() {
-        if (fd_ >= 0)
-            ::close(fd_);
+    explicit FileDescriptor(int fd)
+        : FFd(fd)
+    { }
+    ~FileDescriptor()
+    {
+        if (FFd >= 0)
+            ::close(FFd);
     }
     FileDescriptor(const FileDescriptor&) = delete;
     FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return fd_; }
+    int get() const { return FFd; }
 
 private:
-    int fd_;
+    int FFd;
 };
 
-int OpenRetrying(const char* path, int flags, mode_t mode = 0) {
+int OpenRetrying(const char* path, int flags, mode_t mode = 0)
+{
     int fd;
     do {
         fd = ::open(path, flags | O_CLOEXEC, mode);
@@ -67,7 +78,8 @@ int OpenRetrying(const char* path, int flags, mode_t mode = 0) {
 // A name beside the final one, so that the rename stays on the same file system and is atomic.
 // Opened with O_EXCL and mode 0644 so that the umask applies as it would for creat(); mkstemp
 // would force 0600, and a later fchmod is refused by FAT mounts.
-int CreateTemporaryBeside(const QByteArray& folder, const QByteArray& name, QByteArray& temporary) {
+int CreateTemporaryBeside(const QByteArray& folder, const QByteArray& name, QByteArray& temporary)
+{
     static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     for (int attempt = 0; attempt < 100; ++attempt) {
         QByteArray suffix(6, '\0');
@@ -82,7 +94,8 @@ int CreateTemporaryBeside(const QByteArray& folder, const QByteArray& name, QByt
 }
 
 // Returns 0 or the errno of the failing write.
-int WriteAll(int fd, std::span<const std::byte> data) {
+int WriteAll(int fd, std::span<const std::byte> data)
+{
     // A count above SSIZE_MAX is undefined for write(); Linux moves at most this much per call.
     constexpr std::size_t kLargestWrite = 0x7ffff000;
     while (!data.empty()) {
@@ -100,7 +113,8 @@ int WriteAll(int fd, std::span<const std::byte> data) {
 }
 
 // Writes, flushes and closes `fd`; returns 0 or the errno of the first step that failed.
-int FillSyncAndClose(int fd, std::span<const std::byte> data) {
+int FillSyncAndClose(int fd, std::span<const std::byte> data)
+{
     int error = WriteAll(fd, data);
     if (error == 0 && ::fsync(fd) != 0)
         error = errno;
@@ -113,7 +127,8 @@ int FillSyncAndClose(int fd, std::span<const std::byte> data) {
 
 // Makes the renamed entry itself durable. A few file systems cannot sync a folder on its own
 // (EINVAL); for them the file's own fsync is all there is.
-int SyncFolder(const QByteArray& folder) {
+int SyncFolder(const QByteArray& folder)
+{
     FileDescriptor fd(OpenRetrying(folder.constData(), O_RDONLY | O_DIRECTORY));
     if (fd.get() < 0)
         return errno;
@@ -124,25 +139,35 @@ int SyncFolder(const QByteArray& folder) {
 
 }  // namespace
 
-bool PosixFileSystem::DirectoryExists(const QString& path) {
-    struct stat status {};
+bool PosixFileSystem::DirectoryExists(const QString& path)
+{
+    struct stat status { };
     return StatOf(path, status) && S_ISDIR(status.st_mode);
 }
 
-bool PosixFileSystem::CreateDirectory(const QString& path) {
+bool PosixFileSystem::CreateDirectory(const QString& path)
+{
     return ::mkdir(Native(path).constData(), 0777) == 0;
 }
 
-bool PosixFileSystem::RemoveDirectory(const QString& path) { return ::rmdir(Native(path).constData()) == 0; }
+bool PosixFileSystem::RemoveDirectory(const QString& path)
+{
+    return ::rmdir(Native(path).constData()) == 0;
+}
 
-bool PosixFileSystem::DeleteFile(const QString& path) { return ::unlink(Native(path).constData()) == 0; }
+bool PosixFileSystem::DeleteFile(const QString& path)
+{
+    return ::unlink(Native(path).constData()) == 0;
+}
 
-bool PosixFileSystem::FileExists(const QString& path) {
-    struct stat status {};
+bool PosixFileSystem::FileExists(const QString& path)
+{
+    struct stat status { };
     return StatOf(path, status) && !S_ISDIR(status.st_mode);
 }
 
-bool PosixFileSystem::SetFileAttributes(const QString& path, std::uint32_t attributes) {
+bool PosixFileSystem::SetFileAttributes(const QString& path, std::uint32_t attributes)
+{
     // O_NONBLOCK keeps a FIFO under that name from hanging the open.
     FileDescriptor fd(OpenRetrying(Native(path).constData(), O_RDONLY | O_NONBLOCK));
     if (fd.get() < 0)
@@ -151,9 +176,13 @@ bool PosixFileSystem::SetFileAttributes(const QString& path, std::uint32_t attri
     return ::ioctl(fd.get(), FAT_IOCTL_SET_ATTRIBUTES, &value) == 0;
 }
 
-bool PosixFileSystem::FlushDirectory(const QString& path) { return SyncFolder(Native(path)) == 0; }
+bool PosixFileSystem::FlushDirectory(const QString& path)
+{
+    return SyncFolder(Native(path)) == 0;
+}
 
-std::optional<std::uint32_t> PosixFileSystem::FatAttributes(const QString& path) {
+std::optional<std::uint32_t> PosixFileSystem::FatAttributes(const QString& path)
+{
     FileDescriptor fd(OpenRetrying(Native(path).constData(), O_RDONLY | O_NONBLOCK));
     if (fd.get() < 0)
         return std::nullopt;
@@ -163,7 +192,8 @@ std::optional<std::uint32_t> PosixFileSystem::FatAttributes(const QString& path)
     return value;
 }
 
-WriteResult PosixFileSystem::WriteFileDurably(const QString& path, std::span<const std::byte> data) {
+WriteResult PosixFileSystem::WriteFileDurably(const QString& path, std::span<const std::byte> data)
+{
     const QByteArray target = Native(path);
     const qsizetype slash = target.lastIndexOf('/');
     const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : target.left(slash);
@@ -194,13 +224,16 @@ WriteResult PosixFileSystem::WriteFileDurably(const QString& path, std::span<con
 
 namespace {
 
-LPCWSTR Wide(const QString& path) { return reinterpret_cast<LPCWSTR>(path.utf16()); }
+LPCWSTR Wide(const QString& path)
+{
+    return reinterpret_cast<LPCWSTR>(path.utf16());
+}
 
-WriteResult Failure(DWORD error) {
+WriteResult Failure(DWORD error)
+{
     wchar_t* text = nullptr;
-    FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-        error, 0, reinterpret_cast<LPWSTR>(&text), 0, nullptr);
+    FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                   error, 0, reinterpret_cast<LPWSTR>(&text), 0, nullptr);
     const QString reason = QString::fromWCharArray(text ? text : L"").trimmed();
     LocalFree(text);
     return {false, reason};
@@ -208,39 +241,54 @@ WriteResult Failure(DWORD error) {
 
 }  // namespace
 
-bool PosixFileSystem::DirectoryExists(const QString& path) {
+bool PosixFileSystem::DirectoryExists(const QString& path)
+{
     const DWORD attributes = GetFileAttributesW(Wide(path));
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-bool PosixFileSystem::CreateDirectory(const QString& path) {
+bool PosixFileSystem::CreateDirectory(const QString& path)
+{
     return CreateDirectoryW(Wide(path), nullptr) != FALSE;
 }
 
-bool PosixFileSystem::RemoveDirectory(const QString& path) { return RemoveDirectoryW(Wide(path)) != FALSE; }
+bool PosixFileSystem::RemoveDirectory(const QString& path)
+{
+    return RemoveDirectoryW(Wide(path)) != FALSE;
+}
 
-bool PosixFileSystem::DeleteFile(const QString& path) { return DeleteFileW(Wide(path)) != FALSE; }
+bool PosixFileSystem::DeleteFile(const QString& path)
+{
+    return DeleteFileW(Wide(path)) != FALSE;
+}
 
-bool PosixFileSystem::FileExists(const QString& path) {
+bool PosixFileSystem::FileExists(const QString& path)
+{
     const DWORD attributes = GetFileAttributesW(Wide(path));
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-bool PosixFileSystem::SetFileAttributes(const QString& path, std::uint32_t attributes) {
+bool PosixFileSystem::SetFileAttributes(const QString& path, std::uint32_t attributes)
+{
     return SetFileAttributesW(Wide(path), attributes) != FALSE;
 }
 
 // MOVEFILE_WRITE_THROUGH has already put each renamed entry on the medium.
-bool PosixFileSystem::FlushDirectory(const QString&) { return true; }
+bool PosixFileSystem::FlushDirectory(const QString&)
+{
+    return true;
+}
 
-std::optional<std::uint32_t> PosixFileSystem::FatAttributes(const QString& path) {
+std::optional<std::uint32_t> PosixFileSystem::FatAttributes(const QString& path)
+{
     const DWORD attributes = GetFileAttributesW(Wide(path));
     if (attributes == INVALID_FILE_ATTRIBUTES)
         return std::nullopt;
     return attributes;
 }
 
-WriteResult PosixFileSystem::WriteFileDurably(const QString& path, std::span<const std::byte> data) {
+WriteResult PosixFileSystem::WriteFileDurably(const QString& path, std::span<const std::byte> data)
+{
     const qsizetype separator = std::max(path.lastIndexOf(u'\\'), path.lastIndexOf(u'/'));
     const QString folder = separator < 0 ? QStringLiteral(".") : path.left(separator + 1);
     wchar_t temporary[MAX_PATH + 1] = {};
@@ -250,8 +298,7 @@ WriteResult PosixFileSystem::WriteFileDurably(const QString& path, std::span<con
         DeleteFileW(temporary);
         return Failure(error);
     };
-    HANDLE file =
-        CreateFileW(temporary, GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file = CreateFileW(temporary, GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return abandon(GetLastError());
     while (!data.empty()) {

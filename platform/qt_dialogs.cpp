@@ -15,7 +15,8 @@ public:
     using QMessageBox::QMessageBox;
 
 protected:
-    void showEvent(QShowEvent* event) override {
+    void showEvent(QShowEvent* event) override
+    {
         QMessageBox::showEvent(event);
         if (const QScreen* screen = QGuiApplication::primaryScreen()) {
             QRect frame = frameGeometry();
@@ -25,19 +26,23 @@ protected:
     }
 };
 
-QString ApplicationTitle() { return QGuiApplication::applicationDisplayName(); }
+QString ApplicationTitle()
+{
+    return QGuiApplication::applicationDisplayName();
+}
 
 }  // namespace
 
-void QtDialogs::ShowMessage(const QString& text) {
+void QtDialogs::ShowMessage(const QString& text)
+{
     CentredMessageBox box(QMessageBox::NoIcon, ApplicationTitle(), text, QMessageBox::Ok);
     box.setLayoutDirection(Qt::RightToLeft);
     box.exec();
 }
 
-bool QtDialogs::Confirm(const QString& text) {
-    CentredMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), text,
-                          QMessageBox::Yes | QMessageBox::No);
+bool QtDialogs::Confirm(const QString& text)
+{
+    CentredMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), text, QMessageBox::Yes | QMessageBox::No);
     box.setLayoutDirection(Qt::RightToLeft);
     box.setDefaultButton(QMessageBox::Yes);
     // Escape and the window's close button both land here, so anything but Yes is No.
@@ -45,7 +50,8 @@ bool QtDialogs::Confirm(const QString& text) {
     return box.exec() == QMessageBox::Yes;
 }
 
-void QtDialogs::ShowError(const QString& text) {
+void QtDialogs::ShowError(const QString& text)
+{
     // A path and the system's reason, not Persian prose: left to right like the platform's own box.
     CentredMessageBox box(QMessageBox::Critical, ApplicationTitle(), text, QMessageBox::Ok);
     box.exec();

@@ -4,6 +4,9 @@
 
 namespace navak {
 
-bool QtShell::Open(const QUrl& url) { return QDesktopServices::openUrl(url); }
+bool QtShell::Open(const QUrl& url)
+{
+    return QDesktopServices::openUrl(url);
+}
 
 }  // namespace navak

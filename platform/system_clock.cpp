@@ -2,6 +2,9 @@
 
 namespace navak {
 
-QDateTime SystemClock::Now() { return QDateTime::currentDateTime(); }
+QDateTime SystemClock::Now()
+{
+    return QDateTime::currentDateTime();
+}
 
 }  // namespace navak

@@ -7,7 +7,8 @@
 
 namespace navak {
 
-QStringList WindowsDriveList::RemovableDriveRoots() {
+QStringList WindowsDriveList::RemovableDriveRoots()
+{
     QStringList roots;
     for (char16_t letter = u'C'; letter <= u'Z'; ++letter) {
         const QString root = QChar(letter) + QStringLiteral(":\\");

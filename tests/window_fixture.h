@@ -2,7 +2,7 @@
 // The real window on fake platform services, with a temporary folder as the memory card.
 
 #include "app/form1.h"
-#include "platform/fakes.h"
+#include "tests/fakes.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -19,9 +19,9 @@ struct TestWindow {
     navak::FakeDriveList drives;
     navak::FakeDialogs dialogs;
     navak::FakeShell shell;
-    navak::FakeClock clock{{QDateTime(QDate(2005, 3, 20), QTime(12, 0))}};
+    navak::FakeClock clock {{QDateTime(QDate(2005, 3, 20), QTime(12, 0))}};
     QTemporaryDir card;
-    TForm1 form{{files, drives, dialogs, shell, clock}};
+    TForm1 form {{files, drives, dialogs, shell, clock}};
 
     TestWindow()
     {
@@ -42,8 +42,8 @@ struct TestWindow {
 
     bool Idle() const
     {
-        return form.SpeedButton1->isEnabled() && form.SpeedButton2->isEnabled() && form.Label2->isHidden() &&
-               form.Animate1->isHidden() && !form.Animate1->Active() && !form.Timer1->isActive() &&
-               !form.Timer2->isActive();
+        return form.SpeedButton1->isEnabled() && form.SpeedButton2->isEnabled() && form.Label2->isHidden()
+            && form.Animate1->isHidden() && !form.Animate1->Active() && !form.Timer1->isActive()
+            && !form.Timer2->isActive();
     }
 };

@@ -1,7 +1,7 @@
 // Converts every day the scheme covers before its day number wraps (1 January 1900 to 6 October 2078),
 // once with our arithmetic and once with ICU's Persian calendar, to show what the small scheme costs
 // next to a full calendar library.
-#include "solar_date.h"
+#include "calendar/solar_date.h"
 
 #include <benchmark/benchmark.h>
 #include <unicode/calendar.h>
@@ -15,14 +15,15 @@
 #include <stdexcept>
 #include <vector>
 
+using namespace navak;
+
 namespace {
 
-struct GregorianDay
-{
+struct GregorianDay {
     uint16_t Year;
     uint16_t Month;
     uint16_t Day;
-    double Millis; // midnight UTC, for the ICU run that starts from an instant
+    double Millis;  // midnight UTC, for the ICU run that starts from an instant
 };
 
 const std::vector<GregorianDay>& AllDays()
@@ -30,9 +31,9 @@ const std::vector<GregorianDay>& AllDays()
     static const std::vector<GregorianDay> all = [] {
         using namespace std::chrono;
         std::vector<GregorianDay> result;
-        const sys_days last = sys_days{year{2078} / October / 6};
-        for (sys_days day = sys_days{year{1900} / January / 1}; day <= last; day += days{1}) {
-            const year_month_day ymd{day};
+        const sys_days last = sys_days {year {2078} / October / 6};
+        for (sys_days day = sys_days {year {1900} / January / 1}; day <= last; day += days {1}) {
+            const year_month_day ymd {day};
             result.push_back({static_cast<uint16_t>(static_cast<int>(ymd.year())),
                               static_cast<uint16_t>(static_cast<unsigned>(ymd.month())),
                               static_cast<uint16_t>(static_cast<unsigned>(ymd.day())),
@@ -46,8 +47,8 @@ const std::vector<GregorianDay>& AllDays()
 std::unique_ptr<icu::Calendar> PersianCalendar()
 {
     UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::Calendar> calendar(icu::Calendar::createInstance(
-        icu::TimeZone::getGMT()->clone(), icu::Locale("fa_IR@calendar=persian"), status));
+    std::unique_ptr<icu::Calendar> calendar(
+        icu::Calendar::createInstance(icu::TimeZone::getGMT()->clone(), icu::Locale("fa_IR@calendar=persian"), status));
     if (U_FAILURE(status))
         throw std::runtime_error(u_errorName(status));
     return calendar;
@@ -87,7 +88,7 @@ void BM_IcuPersianFromGregorianFields(benchmark::State& state)
             gregorian.set(day.Year, day.Month - 1, day.Day);
             persian->setTime(gregorian.getTime(status), status);
             sum += persian->get(UCAL_EXTENDED_YEAR, status) + persian->get(UCAL_MONTH, status) + 1
-                   + persian->get(UCAL_DATE, status);
+                + persian->get(UCAL_DATE, status);
         }
         benchmark::DoNotOptimize(sum);
     }
@@ -107,7 +108,7 @@ void BM_IcuPersianFromInstant(benchmark::State& state)
         for (const GregorianDay& day : days) {
             persian->setTime(day.Millis, status);
             sum += persian->get(UCAL_EXTENDED_YEAR, status) + persian->get(UCAL_MONTH, status) + 1
-                   + persian->get(UCAL_DATE, status);
+                + persian->get(UCAL_DATE, status);
         }
         benchmark::DoNotOptimize(sum);
     }
@@ -116,7 +117,7 @@ void BM_IcuPersianFromInstant(benchmark::State& state)
     ReportDays(state);
 }
 
-} // namespace
+}  // namespace
 
 BENCHMARK(BM_ToSolarDate)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_IcuPersianFromGregorianFields)->Unit(benchmark::kMillisecond);

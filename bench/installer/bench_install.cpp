@@ -40,8 +40,8 @@ QString CardRoot(Medium medium)
 void Label(benchmark::State& state, Medium medium, int font)
 {
     const auto payload = navak::FindPayload(QStringLiteral("FIL"), navak::FontResourceName(font));
-    state.SetLabel(std::string(medium == kTmpfs ? "tmpfs" : "disk") + " font0" + std::to_string(font) + " " +
-                   std::to_string(payload ? payload->size() : 0) + " B");
+    state.SetLabel(std::string(medium == kTmpfs ? "tmpfs" : "disk") + " font0" + std::to_string(font) + " "
+                   + std::to_string(payload ? payload->size() : 0) + " B");
     if (payload)
         state.SetBytesProcessed(std::int64_t(state.iterations()) * 4 * std::int64_t(payload->size()));
 }
@@ -98,8 +98,14 @@ void PlainWrites(benchmark::State& state, bool syncAfter)
     Label(state, medium, font);
 }
 
-void BM_PlainWritesThenSync(benchmark::State& state) { PlainWrites(state, true); }
-void BM_PlainWrites(benchmark::State& state) { PlainWrites(state, false); }
+void BM_PlainWritesThenSync(benchmark::State& state)
+{
+    PlainWrites(state, true);
+}
+void BM_PlainWrites(benchmark::State& state)
+{
+    PlainWrites(state, false);
+}
 
 void Cases(benchmark::internal::Benchmark* benchmark)
 {

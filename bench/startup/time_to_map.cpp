@@ -66,7 +66,7 @@ std::string WindowName(xcb_connection_t* connection, xcb_window_t window)
 
 void SendDelete(xcb_connection_t* connection, xcb_window_t window)
 {
-    xcb_client_message_event_t event{};
+    xcb_client_message_event_t event {};
     event.response_type = XCB_CLIENT_MESSAGE;
     event.format = 32;
     event.window = window;
@@ -155,7 +155,7 @@ int main(int argc, char* argv[])
     xcb_window_t window = XCB_WINDOW_NONE;
     Clock::time_point mapped;
     const auto deadline = started + std::chrono::milliseconds(timeoutMs);
-    pollfd descriptor{xcb_get_file_descriptor(connection), POLLIN, 0};
+    pollfd descriptor {xcb_get_file_descriptor(connection), POLLIN, 0};
     while (window == XCB_WINDOW_NONE && Clock::now() < deadline) {
         while (xcb_generic_event_t* event = xcb_poll_for_event(connection)) {
             if ((event->response_type & 0x7f) == XCB_MAP_NOTIFY && window == XCB_WINDOW_NONE) {
@@ -173,7 +173,7 @@ int main(int argc, char* argv[])
             break;
     }
 
-    rusage usage{};
+    rusage usage {};
     if (window == XCB_WINDOW_NONE) {
         kill(-child, SIGKILL);
         Reap(child, std::chrono::milliseconds(2000), usage);
@@ -184,9 +184,8 @@ int main(int argc, char* argv[])
     std::this_thread::sleep_for(std::chrono::milliseconds(settleMs));
     SendDelete(connection, window);
     const int status = Reap(child, std::chrono::milliseconds(5000), usage);
-    std::printf("map_ms=%.2f maxrss_kb=%ld status=%d name=%s\n", MillisecondsBetween(started, mapped),
-                usage.ru_maxrss, WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status),
-                name.c_str());
+    std::printf("map_ms=%.2f maxrss_kb=%ld status=%d name=%s\n", MillisecondsBetween(started, mapped), usage.ru_maxrss,
+                WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), name.c_str());
     xcb_disconnect(connection);
     return 0;
 }

@@ -76,8 +76,8 @@ QColor scaled(const QColor& c, double lightness)
 enum class Glyph { Cross, Question, Bar };
 
 struct ButtonLook {
-    QColor base;        // the square's middle tone
-    double lightness;   // 1 normal, > 1 hover, < 1 pressed
+    QColor base;  // the square's middle tone
+    double lightness;  // 1 normal, > 1 hover, < 1 pressed
     QColor glyph;
 };
 
@@ -286,7 +286,7 @@ QImage drawHelp2(const QString& sans, const QString& sansBold)
     drawCardChip(p, QRectF(38, 22, 24, 31), QColor(52, 110, 190), sansBold, 14);
     p.setPen(QPen(QColor(0, 118, 40), 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.drawLine(QPointF(67, 37.5), QPointF(81, 37.5));
-    p.drawPolyline(QPolygonF{QPointF(77, 33.5), QPointF(81.5, 37.5), QPointF(77, 41.5)});
+    p.drawPolyline(QPolygonF {QPointF(77, 33.5), QPointF(81.5, 37.5), QPointF(77, 41.5)});
     drawPhone(p, QRectF(87, 9, 42, 56), sansBold);
 
     // Persian first and larger: this is a Persian program. The sentence breaks after its third word.
@@ -309,7 +309,7 @@ void saveJpeg(const QImage& img, const QString& path)
 {
     QImageWriter writer(path, "jpeg");
     writer.setQuality(92);
-    writer.setProgressiveScanWrite(false);   // baseline: the simplest decoders read it
+    writer.setProgressiveScanWrite(false);  // baseline: the simplest decoders read it
     writer.setOptimizedWrite(true);
     if (!writer.write(img))
         fail(QStringLiteral("cannot write %1: %2").arg(path, writer.errorString()));
@@ -338,7 +338,7 @@ QByteArray icoFromImage(const QImage& argb)
     const int w = argb.width();
     const int h = argb.height();
     std::map<QRgb, int> index;
-    std::vector<QRgb> palette{qRgb(0, 0, 0)};
+    std::vector<QRgb> palette {qRgb(0, 0, 0)};
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             const QRgb px = argb.pixel(x, y);
@@ -360,15 +360,44 @@ QByteArray icoFromImage(const QImage& argb)
 
     QByteArray out;
     auto u8 = [&](int v) { out.append(char(v & 0xff)); };
-    auto u16 = [&](int v) { u8(v); u8(v >> 8); };
-    auto u32 = [&](quint32 v) { u16(int(v & 0xffff)); u16(int(v >> 16)); };
+    auto u16 = [&](int v) {
+        u8(v);
+        u8(v >> 8);
+    };
+    auto u32 = [&](quint32 v) {
+        u16(int(v & 0xffff));
+        u16(int(v >> 16));
+    };
 
-    u16(0); u16(1); u16(1);                                  // ICONDIR: reserved, type icon, one image
-    u8(w); u8(h); u8(0); u8(0); u16(1); u16(8); u32(quint32(imageBytes)); u32(6 + 16);
-    u32(40); u32(quint32(w)); u32(quint32(h * 2)); u16(1); u16(8);   // BITMAPINFOHEADER, height doubled
-    u32(0); u32(quint32(xorStride * h + andStride * h)); u32(0); u32(0); u32(256); u32(0);
-    for (QRgb c : palette) { u8(qBlue(c)); u8(qGreen(c)); u8(qRed(c)); u8(0); }
-    for (int y = h - 1; y >= 0; --y) {                       // bottom-up rows
+    u16(0);
+    u16(1);
+    u16(1);  // ICONDIR: reserved, type icon, one image
+    u8(w);
+    u8(h);
+    u8(0);
+    u8(0);
+    u16(1);
+    u16(8);
+    u32(quint32(imageBytes));
+    u32(6 + 16);
+    u32(40);
+    u32(quint32(w));
+    u32(quint32(h * 2));
+    u16(1);
+    u16(8);  // BITMAPINFOHEADER, height doubled
+    u32(0);
+    u32(quint32(xorStride * h + andStride * h));
+    u32(0);
+    u32(0);
+    u32(256);
+    u32(0);
+    for (QRgb c : palette) {
+        u8(qBlue(c));
+        u8(qGreen(c));
+        u8(qRed(c));
+        u8(0);
+    }
+    for (int y = h - 1; y >= 0; --y) {  // bottom-up rows
         for (int x = 0; x < w; ++x) {
             const QRgb px = argb.pixel(x, y);
             u8(qAlpha(px) < 128 ? 0 : index[qRgb(qRed(px), qGreen(px), qBlue(px))]);
@@ -393,7 +422,7 @@ void saveFile(const QByteArray& bytes, const QString& path)
         fail(QStringLiteral("cannot write %1").arg(path));
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {

@@ -17,7 +17,10 @@ const QString kTuesday29Esfand1390 =
 const QString kSunday29Esfand1383 =
     QStringLiteral(u"\u064A\u0643\u200C\u0634\u0646\u0628\u0647,29 \u0627\u0633\u0641\u0646\u062F,1383");
 
-QDateTime At(int year, int month, int day, QTime time = QTime(12, 0)) { return {QDate(year, month, day), time}; }
+QDateTime At(int year, int month, int day, QTime time = QTime(12, 0))
+{
+    return {QDate(year, month, day), time};
+}
 
 }  // namespace
 
@@ -38,8 +41,8 @@ private slots:
         QVERIFY(!form.ProgressBar1->isHidden());
         QCOMPARE(FontNumber, 5);
         QVERIFY(form.RadioButton5->isChecked());
-        for (QWidget* hidden : std::initializer_list<QWidget*>{form.Help, form.help2, form.lbEmail, form.Label7,
-                                                              form.Label2, form.Label4, form.Animate1})
+        for (QWidget* hidden : std::initializer_list<QWidget*> {form.Help, form.help2, form.lbEmail, form.Label7,
+                                                                form.Label2, form.Label4, form.Animate1})
             QVERIFY2(hidden->isHidden(), qPrintable(hidden->objectName()));
         QVERIFY(!form.Animate1->Active());
         QVERIFY(window.Idle());
@@ -63,12 +66,12 @@ private slots:
     {
         QTest::addColumn<QList<QDateTime>>("readings");
         QTest::addColumn<QString>("caption");
-        QTest::newRow("day 30 of the twelfth month") << QList<QDateTime>{At(2005, 3, 20)} << kSunday30Esfand1383;
-        QTest::newRow("one-digit day") << QList<QDateTime>{At(2010, 9, 23)} << kThursday1Mehr1389;
+        QTest::newRow("day 30 of the twelfth month") << QList<QDateTime> {At(2005, 3, 20)} << kSunday30Esfand1383;
+        QTest::newRow("one-digit day") << QList<QDateTime> {At(2010, 9, 23)} << kThursday1Mehr1389;
         QTest::newRow("weekday from the clock, not the date")
-            << QList<QDateTime>{At(2012, 3, 20)} << kTuesday29Esfand1390;
+            << QList<QDateTime> {At(2012, 3, 20)} << kTuesday29Esfand1390;
         QTest::newRow("midnight between the two readings")
-            << QList<QDateTime>{At(2005, 3, 19, QTime(23, 59, 59, 999)), At(2005, 3, 20, QTime(0, 0))}
+            << QList<QDateTime> {At(2005, 3, 19, QTime(23, 59, 59, 999)), At(2005, 3, 20, QTime(0, 0))}
             << kSunday29Esfand1383;
     }
     void dateCaption()
@@ -117,10 +120,10 @@ private slots:
     {
         QTest::addColumn<QStringList>("clicks");
         QTest::addColumn<bool>("open");
-        QTest::newRow("open") << QStringList{"ImageButton2"} << true;
-        QTest::newRow("open, close") << QStringList{"ImageButton2", "ImageButton2"} << false;
-        QTest::newRow("open, click the first picture") << QStringList{"ImageButton2", "Help"} << false;
-        QTest::newRow("open, click the second picture") << QStringList{"ImageButton2", "help2"} << false;
+        QTest::newRow("open") << QStringList {"ImageButton2"} << true;
+        QTest::newRow("open, close") << QStringList {"ImageButton2", "ImageButton2"} << false;
+        QTest::newRow("open, click the first picture") << QStringList {"ImageButton2", "Help"} << false;
+        QTest::newRow("open, click the second picture") << QStringList {"ImageButton2", "help2"} << false;
     }
     void aboutPanel()
     {
@@ -132,13 +135,13 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         for (const QString& name : clicks) {
             auto* target = form.findChild<QWidget*>(name);
-            const QPoint middle = name == "ImageButton2" ? target->rect().center()
-                                                         : static_cast<TImage*>(target)->PictureRect().center();
+            const QPoint middle =
+                name == "ImageButton2" ? target->rect().center() : static_cast<TImage*>(target)->PictureRect().center();
             QTest::mouseClick(target, Qt::LeftButton, {}, middle);
         }
-        for (QWidget* shown : std::initializer_list<QWidget*>{form.Help, form.help2, form.lbEmail, form.Label7})
+        for (QWidget* shown : std::initializer_list<QWidget*> {form.Help, form.help2, form.lbEmail, form.Label7})
             QCOMPARE(shown->isVisible(), open);
-        for (QWidget* covered : std::initializer_list<QWidget*>{form.ComboBox1, form.Label3, form.ProgressBar1})
+        for (QWidget* covered : std::initializer_list<QWidget*> {form.ComboBox1, form.Label3, form.ProgressBar1})
             QCOMPARE(covered->isVisible(), !open);
         QCOMPARE(form.SpeedButton1->isEnabled(), !open);
         QCOMPARE(form.SpeedButton2->isEnabled(), !open);
@@ -196,7 +199,7 @@ private slots:
         TestWindow window;
         window.form.Label1->setCaption(QStringLiteral("something else"));
         QTest::mouseClick(window.form.Label1, Qt::LeftButton);
-        QCOMPARE(window.shell.opened, QList<QUrl>{QUrl(QStringLiteral("http://" NAVAK_WEBSITE_HOST))});
+        QCOMPARE(window.shell.opened, QList<QUrl> {QUrl(QStringLiteral("http://" NAVAK_WEBSITE_HOST))});
     }
 
     void closeEndsTheProgramEvenDuringTheProgressRun()

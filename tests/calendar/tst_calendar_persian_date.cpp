@@ -1,4 +1,4 @@
-#include "persian_date.h"
+#include "calendar/persian_date.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -8,6 +8,8 @@
 #include <iconv.h>
 
 #include <memory>
+
+using namespace navak;
 
 namespace {
 
@@ -31,10 +33,9 @@ QByteArray ToCp1256(const QString& text)
     return out;
 }
 
-} // namespace
+}  // namespace
 
-class TestPersianDate : public QObject
-{
+class TestPersianDate : public QObject {
     Q_OBJECT
 
 private slots:
@@ -52,8 +53,7 @@ void TestPersianDate::namesEncodeToCp1256_data()
     QTest::addColumn<QByteArray>("bytes");
 
     QTest::newRow("month 1 Farvardin") << SolarMonthName(1) << QByteArray::fromHex("DD D1 E6 D1 CF ED E4");
-    QTest::newRow("month 2 Ordibehesht")
-        << SolarMonthName(2) << QByteArray::fromHex("C7 D1 CF ED C8 E5 D4 CA");
+    QTest::newRow("month 2 Ordibehesht") << SolarMonthName(2) << QByteArray::fromHex("C7 D1 CF ED C8 E5 D4 CA");
     QTest::newRow("month 3 Khordad") << SolarMonthName(3) << QByteArray::fromHex("CE D1 CF C7 CF");
     QTest::newRow("month 4 Tir") << SolarMonthName(4) << QByteArray::fromHex("CA ED D1");
     QTest::newRow("month 5 Mordad") << SolarMonthName(5) << QByteArray::fromHex("E3 D1 CF C7 CF");
@@ -103,18 +103,15 @@ void TestPersianDate::caption_data()
     QTest::addColumn<QString>("expected");
 
     // The weekday names keep the zero-width non-joiner of their code page 1256 spelling.
-    QTest::newRow("Sunday 2005-03-20")
-        << QDate(2005, 3, 20)
-        << QStringLiteral(u"\u064A\u0643\u200C\u0634\u0646\u0628\u0647"
-                          u",30 \u0627\u0633\u0641\u0646\u062F,1383");
-    QTest::newRow("Thursday 2010-09-23")
-        << QDate(2010, 9, 23)
-        << QStringLiteral(u"\u067E\u0646\u062C\u200C\u0634\u0646\u0628\u0647"
-                          u",1 \u0645\u0647\u0631,1389");
-    QTest::newRow("Tuesday 2012-03-20")
-        << QDate(2012, 3, 20)
-        << QStringLiteral(u"\u0633\u0647\u200C\u0634\u0646\u0628\u0647"
-                          u",29 \u0627\u0633\u0641\u0646\u062F,1390");
+    QTest::newRow("Sunday 2005-03-20") << QDate(2005, 3, 20)
+                                       << QStringLiteral(u"\u064A\u0643\u200C\u0634\u0646\u0628\u0647"
+                                                         u",30 \u0627\u0633\u0641\u0646\u062F,1383");
+    QTest::newRow("Thursday 2010-09-23") << QDate(2010, 9, 23)
+                                         << QStringLiteral(u"\u067E\u0646\u062C\u200C\u0634\u0646\u0628\u0647"
+                                                           u",1 \u0645\u0647\u0631,1389");
+    QTest::newRow("Tuesday 2012-03-20") << QDate(2012, 3, 20)
+                                        << QStringLiteral(u"\u0633\u0647\u200C\u0634\u0646\u0628\u0647"
+                                                          u",29 \u0627\u0633\u0641\u0646\u062F,1390");
 }
 
 void TestPersianDate::caption()

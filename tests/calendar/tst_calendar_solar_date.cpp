@@ -1,4 +1,4 @@
-#include "solar_date.h"
+#include "calendar/solar_date.h"
 
 #include <QCalendar>
 #include <QDate>
@@ -6,6 +6,8 @@
 #include <QTest>
 
 #include <tuple>
+
+using namespace navak;
 
 namespace {
 
@@ -42,10 +44,9 @@ bool IsGregorianLeapYearOtherThan2004(int year)
     return QDate::isLeapYear(year) && year != 2004;
 }
 
-} // namespace
+}  // namespace
 
-class TestSolarDate : public QObject
-{
+class TestSolarDate : public QObject {
     Q_OBJECT
 
 private slots:
@@ -128,11 +129,10 @@ void TestSolarDate::toSolarDate()
     QFETCH(uint, dayCount);
     QFETCH(QString, expected);
 
-    QCOMPARE(GregorianDayCount(static_cast<uint16_t>(year - 1900), static_cast<uint8_t>(month),
-                               static_cast<uint8_t>(day)),
-             dayCount);
-    QCOMPARE(Text(ToSolarDate(static_cast<uint16_t>(year), static_cast<uint16_t>(month),
-                              static_cast<uint16_t>(day))),
+    QCOMPARE(
+        GregorianDayCount(static_cast<uint16_t>(year - 1900), static_cast<uint8_t>(month), static_cast<uint8_t>(day)),
+        dayCount);
+    QCOMPARE(Text(ToSolarDate(static_cast<uint16_t>(year), static_cast<uint16_t>(month), static_cast<uint16_t>(day))),
              expected);
 }
 
@@ -213,8 +213,7 @@ void TestSolarDate::followsDayByDayFrom1900To2078()
         const bool dayThirty = current.SolarMonth == 12 && current.SolarDay == 30;
         const bool expectDayThirty = date.month() == 3 && date.day() == 20 && date.year() % 4 == 1;
         if (dayThirty != expectDayThirty)
-            QFAIL(qPrintable(QStringLiteral("%1 gives %2").arg(date.toString(Qt::ISODate),
-                                                               Text(current))));
+            QFAIL(qPrintable(QStringLiteral("%1 gives %2").arg(date.toString(Qt::ISODate), Text(current))));
 
         const bool firstOfMarch = date.month() == 3 && date.day() == 1;
         const bool firstOfApril = date.month() == 4 && date.day() == 1;
@@ -227,8 +226,7 @@ void TestSolarDate::followsDayByDayFrom1900To2078()
             expected = NextSolarDay(skips ? NextSolarDay(previous) : previous);
         if (Key(current) != Key(expected))
             QFAIL(qPrintable(QStringLiteral("%1 gives %2 after %3, expected %4")
-                                 .arg(date.toString(Qt::ISODate), Text(current), Text(previous),
-                                      Text(expected))));
+                                 .arg(date.toString(Qt::ISODate), Text(current), Text(previous), Text(expected))));
         previous = current;
     }
 }
@@ -262,15 +260,14 @@ void TestSolarDate::partsFromStandardCalendarOnlyOnKnownDays()
         const auto scheme = Key(Convert(date));
         const auto same = standardDate(date);
         parted += scheme != same;
-        const auto expected = behind(date)  ? standardDate(date.addDays(-1))
-                              : ahead(date) ? standardDate(date.addDays(1))
-                                            : same;
+        const auto expected = behind(date) ? standardDate(date.addDays(-1))
+            : ahead(date)                  ? standardDate(date.addDays(1))
+                                           : same;
         // 1371-12-30 and 1407-12-30 are days the standard calendar does not have; the table pins them.
         if (date == QDate(1993, 3, 20) || date == QDate(2029, 3, 20))
             continue;
         if (scheme != expected)
-            QFAIL(qPrintable(QStringLiteral("%1 gives %2").arg(date.toString(Qt::ISODate),
-                                                               Text(Convert(date)))));
+            QFAIL(qPrintable(QStringLiteral("%1 gives %2").arg(date.toString(Qt::ISODate), Text(Convert(date)))));
     }
     QCOMPARE(parted, 988);
 }

@@ -19,9 +19,8 @@ struct Picture {
 };
 
 const Picture Pictures[] = {
-    {'N', QColor(255, 0, 0), {21, 21}},   {'O', QColor(0, 160, 0), {24, 20}},
-    {'D', QColor(0, 0, 255), {18, 22}},   {'U', QColor(255, 0, 255), {26, 16}},
-    {'X', QColor(255, 255, 0), {30, 12}}, {'A', QColor(0, 255, 255), {15, 15}},
+    {'N', QColor(255, 0, 0), {21, 21}},   {'O', QColor(0, 160, 0), {24, 20}},   {'D', QColor(0, 0, 255), {18, 22}},
+    {'U', QColor(255, 0, 255), {26, 16}}, {'X', QColor(255, 255, 0), {30, 12}}, {'A', QColor(0, 255, 255), {15, 15}},
     {'P', QColor(255, 128, 0), {33, 17}},
 };
 
@@ -50,8 +49,8 @@ QString KeyOf(const QColor& colour, const QColor& face)
 // Opens the protected operations that the window's layout never calls directly, and counts paints.
 class Probe : public TImageButton {
 public:
-    using TImageButton::TImageButton;
     using TImageButton::Click;
+    using TImageButton::TImageButton;
     int Paints = 0;
 
 protected:
@@ -62,9 +61,9 @@ protected:
     }
 };
 
-const QPoint OnButton(4, 4);       // inside every picture
-const QPoint UnderCover(13, 3);    // inside every picture, under the cover widget when there is one
-const QPoint OffButton(150, 70);   // in the window, clear of the button at any size
+const QPoint OnButton(4, 4);  // inside every picture
+const QPoint UnderCover(13, 3);  // inside every picture, under the cover widget when there is one
+const QPoint OffButton(150, 70);  // in the window, clear of the button at any size
 
 }  // namespace
 
@@ -131,12 +130,24 @@ void TestImageButton::Load(const QString& keys)
     for (QChar key : keys) {
         const QPixmap picture = Solid(key);
         switch (key.toLatin1()) {
-        case 'N': button->setBitmapData(picture); break;
-        case 'O': button->setBitmapOverData(picture); break;
-        case 'D': button->setBitmapDownData(picture); break;
-        case 'U': button->setBitmapUpData(picture); break;
-        case 'X': button->setBitmapDisabledData(picture); break;
-        case 'A': button->setBitmapActualData(picture); break;
+        case 'N':
+            button->setBitmapData(picture);
+            break;
+        case 'O':
+            button->setBitmapOverData(picture);
+            break;
+        case 'D':
+            button->setBitmapDownData(picture);
+            break;
+        case 'U':
+            button->setBitmapUpData(picture);
+            break;
+        case 'X':
+            button->setBitmapDisabledData(picture);
+            break;
+        case 'A':
+            button->setBitmapActualData(picture);
+            break;
         }
     }
 }
@@ -211,74 +222,109 @@ void TestImageButton::pointerAndMouse_data()
     QTest::addColumn<bool>("enabled");
     QTest::addColumn<QStringList>("steps");
     QTest::addColumn<QSize>("size");
-    QTest::addColumn<QString>("look");     // at the top-left pixel
-    QTest::addColumn<QString>("corner");   // at the bottom-right pixel: F where the picture is smaller
-    QTest::addColumn<QString>("raised");   // E enter, L leave, D down, U up, C click, in order
+    QTest::addColumn<QString>("look");  // at the top-left pixel
+    QTest::addColumn<QString>("corner");  // at the bottom-right pixel: F where the picture is smaller
+    QTest::addColumn<QString>("raised");  // E enter, L leave, D down, U up, C click, in order
 
-    const QSize square(50, 50), normal(21, 21), hover(24, 20), pressed(18, 22), release(26, 16),
-        disabled(30, 12);
+    const QSize square(50, 50), normal(21, 21), hover(24, 20), pressed(18, 22), release(26, 16), disabled(30, 12);
 
-    QTest::newRow("no pictures: a button-face square")
-        << "" << true << QStringList{} << square << "F" << "F" << "";
+    QTest::newRow("no pictures: a button-face square") << "" << true << QStringList {} << square << "F"
+                                                       << "F"
+                                                       << "";
     QTest::newRow("no pictures: pointer and click change neither look nor size")
-        << "" << true << QStringList{"in", "press", "release", "out"} << square << "F" << "F" << "EDCUL";
-    QTest::newRow("first paint copies the normal picture, size kept")
-        << "N" << true << QStringList{} << square << "N" << "F" << "";
-    QTest::newRow("a stored displayed picture shows first")
-        << "NODA" << true << QStringList{} << square << "A" << "F" << "";
-    QTest::newRow("enter: hover look at its size")
-        << "NOD" << true << QStringList{"in"} << hover << "O" << "O" << "E";
-    QTest::newRow("leave: normal look")
-        << "NOD" << true << QStringList{"in", "out"} << normal << "N" << "N" << "EL";
-    QTest::newRow("left press: pressed look")
-        << "NOD" << true << QStringList{"in", "press"} << pressed << "D" << "D" << "ED";
+        << "" << true << QStringList {"in", "press", "release", "out"} << square << "F"
+        << "F"
+        << "EDCUL";
+    QTest::newRow("first paint copies the normal picture, size kept") << "N" << true << QStringList {} << square << "N"
+                                                                      << "F"
+                                                                      << "";
+    QTest::newRow("a stored displayed picture shows first") << "NODA" << true << QStringList {} << square << "A"
+                                                            << "F"
+                                                            << "";
+    QTest::newRow("enter: hover look at its size") << "NOD" << true << QStringList {"in"} << hover << "O"
+                                                   << "O"
+                                                   << "E";
+    QTest::newRow("leave: normal look") << "NOD" << true << QStringList {"in", "out"} << normal << "N"
+                                        << "N"
+                                        << "EL";
+    QTest::newRow("left press: pressed look") << "NOD" << true << QStringList {"in", "press"} << pressed << "D"
+                                              << "D"
+                                              << "ED";
     QTest::newRow("click: click before release, release draws the hover picture")
-        << "NOD" << true << QStringList{"in", "press", "release"} << hover << "O" << "O" << "EDCU";
+        << "NOD" << true << QStringList {"in", "press", "release"} << hover << "O"
+        << "O"
+        << "EDCU";
     QTest::newRow("after a click a repaint draws the pressed picture, size kept")
-        << "NOD" << true << QStringList{"in", "press", "release", "repaint"} << hover << "D" << "F" << "EDCU";
+        << "NOD" << true << QStringList {"in", "press", "release", "repaint"} << hover << "D"
+        << "F"
+        << "EDCU";
     QTest::newRow("press, off, release elsewhere: no click, hover picture drawn")
-        << "NOD" << true << QStringList{"in", "press", "out", "release"} << hover << "O" << "O" << "EDLU";
+        << "NOD" << true << QStringList {"in", "press", "out", "release"} << hover << "O"
+        << "O"
+        << "EDLU";
     QTest::newRow("press, off, release elsewhere with a release picture: normal drawn")
-        << "NODU" << true << QStringList{"in", "press", "out", "release"} << normal << "N" << "N" << "EDLU";
+        << "NODU" << true << QStringList {"in", "press", "out", "release"} << normal << "N"
+        << "N"
+        << "EDLU";
     QTest::newRow("press, off and back on while held: hover look")
-        << "NOD" << true << QStringList{"in", "press", "out", "in"} << hover << "O" << "O" << "EDLE";
+        << "NOD" << true << QStringList {"in", "press", "out", "in"} << hover << "O"
+        << "O"
+        << "EDLE";
     QTest::newRow("release on the button draws the release picture")
-        << "NODU" << true << QStringList{"in", "press", "release"} << release << "U" << "U" << "EDCU";
+        << "NODU" << true << QStringList {"in", "press", "release"} << release << "U"
+        << "U"
+        << "EDCU";
     QTest::newRow("the next repaint draws the pressed picture again")
-        << "NODU" << true << QStringList{"in", "press", "release", "repaint"} << release << "D" << "F"
+        << "NODU" << true << QStringList {"in", "press", "release", "repaint"} << release << "D"
+        << "F"
         << "EDCU";
     // Qt moves the pointer to the release point before the release (hence the leave), but the
     // pointer proper stays on the button.
     QTest::newRow("release picture goes by the pointer, not by the release point")
-        << "NODU" << true << QStringList{"in", "press", "release off, pointer stays"} << release << "U" << "U"
+        << "NODU" << true << QStringList {"in", "press", "release off, pointer stays"} << release << "U"
+        << "U"
         << "EDLU";
     // Without a normal picture the release draws nothing, so neither does the leave that Qt sends
     // once the grab ends, and the pressed look painted by the click stays.
     QTest::newRow("a widget over the button takes the pointer; an empty pick draws nothing")
-        << "ODU" << true << QStringList{"in", "press", "cover", "onto cover", "release"} << pressed << "D"
-        << "D" << "EDCUL";
+        << "ODU" << true << QStringList {"in", "press", "cover", "onto cover", "release"} << pressed << "D"
+        << "D"
+        << "EDCUL";
     QTest::newRow("a child widget of the button counts as the button")
-        << "NODU" << true << QStringList{"in", "press", "cover with a child", "onto cover", "release"}
-        << release << "U" << "U" << "EDCU";
+        << "NODU" << true << QStringList {"in", "press", "cover with a child", "onto cover", "release"} << release
+        << "U"
+        << "U"
+        << "EDCU";
     QTest::newRow("right and middle buttons do nothing")
-        << "NOD" << true << QStringList{"in", "rpress", "rrelease", "mpress", "mrelease"} << hover << "O"
-        << "O" << "E";
+        << "NOD" << true << QStringList {"in", "rpress", "rrelease", "mpress", "mrelease"} << hover << "O"
+        << "O"
+        << "E";
     QTest::newRow("double click: one click, two presses and releases")
-        << "NOD" << true << QStringList{"in", "dclick"} << hover << "O" << "O" << "EDCUDU";
-    QTest::newRow("disabled: disabled picture at its size")
-        << "NODX" << false << QStringList{} << disabled << "X" << "X" << "";
+        << "NOD" << true << QStringList {"in", "dclick"} << hover << "O"
+        << "O"
+        << "EDCUDU";
+    QTest::newRow("disabled: disabled picture at its size") << "NODX" << false << QStringList {} << disabled << "X"
+                                                            << "X"
+                                                            << "";
     QTest::newRow("disabled: pointer and presses ignored")
-        << "NODX" << false << QStringList{"in", "press", "release", "out", "in"} << disabled << "X" << "X"
+        << "NODX" << false << QStringList {"in", "press", "release", "out", "in"} << disabled << "X"
+        << "X"
         << "";
     QTest::newRow("disabled without its picture: displayed picture at the current size")
-        << "NOD" << true << QStringList{"in", "press", "release", "disable", "out"} << hover << "D" << "F"
+        << "NOD" << true << QStringList {"in", "press", "release", "disable", "out"} << hover << "D"
+        << "F"
         << "EDCU";
     QTest::newRow("enabled again: disabled size kept")
-        << "NODX" << true << QStringList{"in", "disable", "enable"} << disabled << "O" << "F" << "E";
+        << "NODX" << true << QStringList {"in", "disable", "enable"} << disabled << "O"
+        << "F"
+        << "E";
     QTest::newRow("a paint of the window takes the same steps: disabled picture loaded late")
-        << "NOD" << false << QStringList{"load X", "window repaint"} << disabled << "X" << "X" << "";
-    QTest::newRow("disabled: Click raises no OnClick")
-        << "NOD" << false << QStringList{"click"} << square << "N" << "F" << "";
+        << "NOD" << false << QStringList {"load X", "window repaint"} << disabled << "X"
+        << "X"
+        << "";
+    QTest::newRow("disabled: Click raises no OnClick") << "NOD" << false << QStringList {"click"} << square << "N"
+                                                       << "F"
+                                                       << "";
 }
 
 void TestImageButton::pointerAndMouse()

@@ -19,12 +19,21 @@ QStringList Boxes(const navak::FakeDialogs& dialogs)
 {
     QStringList boxes;
     for (const auto& box : dialogs.shown)
-        boxes << QStringLiteral("%1: %2").arg(box.kind == Kind::Message ? "message" : box.kind == Kind::Confirm ? "confirm" : "error", box.text);
+        boxes << QStringLiteral("%1: %2").arg(box.kind == Kind::Message       ? "message"
+                                                  : box.kind == Kind::Confirm ? "confirm"
+                                                                              : "error",
+                                              box.text);
     return boxes;
 }
 
-QString Message(const QString& text) { return QStringLiteral("message: ") + text; }
-QString Question(const QString& text) { return QStringLiteral("confirm: ") + text; }
+QString Message(const QString& text)
+{
+    return QStringLiteral("message: ") + text;
+}
+QString Question(const QString& text)
+{
+    return QStringLiteral("confirm: ") + text;
+}
 
 QByteArray Payload(int number)
 {
@@ -72,37 +81,37 @@ private slots:
         QTest::addColumn<int>("operationKind");
 
         using namespace navak::texts;
-        const QList<bool> none, yes{true}, no{false};
-        QTest::newRow("install, fresh card") << Card::Empty << "install" << true << none << 5 << QStringList()
-                                             << Fonts::Payload << true << true << 1;
-        QTest::newRow("install, other font") << Card::Empty << "install" << true << none << 3 << QStringList()
-                                             << Fonts::Payload << true << true << 1;
+        const QList<bool> none, yes {true}, no {false};
+        QTest::newRow("install, fresh card")
+            << Card::Empty << "install" << true << none << 5 << QStringList() << Fonts::Payload << true << true << 1;
+        QTest::newRow("install, other font")
+            << Card::Empty << "install" << true << none << 3 << QStringList() << Fonts::Payload << true << true << 1;
         QTest::newRow("reinstall, No") << Card::Installed << "install" << true << no << 5
-                                       << QStringList{Question(kAlreadyInstalled)} << Fonts::Old << true << false << 1;
+                                       << QStringList {Question(kAlreadyInstalled)} << Fonts::Old << true << false << 1;
         QTest::newRow("reinstall, Yes") << Card::Installed << "install" << true << yes << 2
-                                        << QStringList{Question(kAlreadyInstalled)} << Fonts::Payload << true << true
+                                        << QStringList {Question(kAlreadyInstalled)} << Fonts::Payload << true << true
                                         << 1;
         QTest::newRow("install, resource without fonts")
-            << Card::ResourceOnly << "install" << true << none << 5 << QStringList{Message(kCannotInstall)}
+            << Card::ResourceOnly << "install" << true << none << 5 << QStringList {Message(kCannotInstall)}
             << Fonts::Absent << true << false << 1;
         QTest::newRow("install, nothing picked")
-            << Card::Empty << "install" << false << none << 5 << QStringList{Message(kEnterDriveCorrectly)}
+            << Card::Empty << "install" << false << none << 5 << QStringList {Message(kEnterDriveCorrectly)}
             << Fonts::Absent << false << false << 0;
         QTest::newRow("remove, No") << Card::Installed << "remove" << true << no << 5
-                                    << QStringList{Question(kConfirmRemoval)} << Fonts::Old << true << false << 2;
+                                    << QStringList {Question(kConfirmRemoval)} << Fonts::Old << true << false << 2;
         QTest::newRow("remove, Yes") << Card::Installed << "remove" << true << yes << 5
-                                     << QStringList{Question(kConfirmRemoval)} << Fonts::Absent << false << true << 2;
+                                     << QStringList {Question(kConfirmRemoval)} << Fonts::Absent << false << true << 2;
         QTest::newRow("remove, foreign file keeps the folders")
-            << Card::InstalledWithForeignFile << "remove" << true << yes << 5 << QStringList{Question(kConfirmRemoval)}
+            << Card::InstalledWithForeignFile << "remove" << true << yes << 5 << QStringList {Question(kConfirmRemoval)}
             << Fonts::Absent << true << true << 2;
-        QTest::newRow("remove, fonts already gone") << Card::FoldersOnly << "remove" << true << yes << 5
-                                                    << QStringList{Question(kConfirmRemoval)} << Fonts::Absent << false
-                                                    << true << 2;
+        QTest::newRow("remove, fonts already gone")
+            << Card::FoldersOnly << "remove" << true << yes << 5 << QStringList {Question(kConfirmRemoval)}
+            << Fonts::Absent << false << true << 2;
         QTest::newRow("remove, resource without fonts")
-            << Card::ResourceOnly << "remove" << true << none << 5 << QStringList{Message(kNotPresent)} << Fonts::Absent
-            << true << false << 2;
+            << Card::ResourceOnly << "remove" << true << none << 5 << QStringList {Message(kNotPresent)}
+            << Fonts::Absent << true << false << 2;
         QTest::newRow("remove, nothing picked")
-            << Card::Installed << "remove" << false << none << 5 << QStringList{Message(kChooseDriveFromList)}
+            << Card::Installed << "remove" << false << none << 5 << QStringList {Message(kChooseDriveFromList)}
             << Fonts::Old << true << false << 0;
     }
     void operation()
@@ -168,7 +177,7 @@ private slots:
         TestWindow window;
         window.PickCard();
         window.form.SpeedButton1Click();
-        const QList<std::pair<QString, std::uint32_t>> asked{{window.ResourceDir(), 0x16}};
+        const QList<std::pair<QString, std::uint32_t>> asked {{window.ResourceDir(), 0x16}};
         QCOMPARE(window.files.attributeCalls, asked);
         // The card is checked before the wait text goes away, and written in this order.
         const QStringList writes = window.files.log.filter(QStringLiteral("WriteFileDurably"));
@@ -182,7 +191,7 @@ private slots:
         TestWindow window;
         OperationKind = 7;
         window.form.SpeedButton1Click();
-        QCOMPARE(Boxes(window.dialogs), QStringList{Message(navak::texts::kSpecifyDrivePath)});
+        QCOMPARE(Boxes(window.dialogs), QStringList {Message(navak::texts::kSpecifyDrivePath)});
         QCOMPARE(OperationKind, 7);
         QVERIFY(window.Idle());
         QVERIFY(window.files.log.isEmpty());
@@ -210,7 +219,7 @@ private slots:
         window.PickCard();
         window.drives.roots = {QStringLiteral("/media/other/")};
         window.form.SpeedButton1Click();
-        QCOMPARE(Boxes(window.dialogs), QStringList{Message(navak::texts::kCannotInstall)});
+        QCOMPARE(Boxes(window.dialogs), QStringList {Message(navak::texts::kCannotInstall)});
         QVERIFY(QDir(window.card.path()).isEmpty());
         QVERIFY(window.Idle());
     }
@@ -244,7 +253,7 @@ private slots:
         navak::FakeDriveList drives;
         navak::FakeDialogs dialogs;
         navak::FakeShell shell;
-        navak::FakeClock clock{{QDateTime(QDate(2010, 9, 23), QTime(9, 0))}};
+        navak::FakeClock clock {{QDateTime(QDate(2010, 9, 23), QTime(9, 0))}};
         QTemporaryDir card;
         TForm1 form({files, drives, dialogs, shell, clock});
         drives.roots = {card.path() + QLatin1Char('/')};
@@ -257,7 +266,7 @@ private slots:
 
         form.SpeedButton2Click();
 
-        QCOMPARE(dialogs.Texts(Kind::Message), QStringList{navak::texts::kRemovalFailed});
+        QCOMPARE(dialogs.Texts(Kind::Message), QStringList {navak::texts::kRemovalFailed});
         QVERIFY(!form.Timer1->isActive());
         QVERIFY(form.SpeedButton1->isEnabled() && form.SpeedButton2->isEnabled());
         QVERIFY(form.Label2->isHidden() && form.Animate1->isHidden());

@@ -27,9 +27,12 @@ private slots:
     {
         QTest::addColumn<QString>("type");
         QTest::addColumn<QString>("name");
-        QTest::newRow("lower") << "FIL" << "font03";
-        QTest::newRow("upper") << "FIL" << "FONT03";
-        QTest::newRow("mixed type") << "fil" << "Font03";
+        QTest::newRow("lower") << "FIL"
+                               << "font03";
+        QTest::newRow("upper") << "FIL"
+                               << "FONT03";
+        QTest::newRow("mixed type") << "fil"
+                                    << "Font03";
     }
     void lookupIgnoresCaseAndYieldsTheBytesInPlace()
     {

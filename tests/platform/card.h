@@ -12,14 +12,15 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <unistd.h>
 #include <algorithm>
+#include <unistd.h>
 
 namespace cardtest {
 
 inline constexpr qint64 kCardSize = 1024 * 1024;
 
-inline QString Tool(const QString& name) {
+inline QString Tool(const QString& name)
+{
     QString found = QStandardPaths::findExecutable(name);
     if (found.isEmpty())
         found = QStandardPaths::findExecutable(name, {"/usr/sbin", "/sbin", "/usr/bin", "/bin"});
@@ -31,7 +32,8 @@ struct Run {
     QString output;
 };
 
-inline Run RunTool(const QString& name, const QStringList& arguments) {
+inline Run RunTool(const QString& name, const QStringList& arguments)
+{
     const QString program = Tool(name);
     if (program.isEmpty())
         return {false, name + " is not installed"};
@@ -47,19 +49,23 @@ inline Run RunTool(const QString& name, const QStringList& arguments) {
 // A file system image loop-mounted on a folder named `mountName`.
 class Card {
 public:
-    explicit Card(const QString& mountName = QStringLiteral("card")) : mountPoint_(dir_.filePath(mountName)) {
-        QDir(dir_.path()).mkdir(mountName);
+    explicit Card(const QString& mountName = QStringLiteral("card"))
+        : FMountPoint(FDir.filePath(mountName))
+    {
+        QDir(FDir.path()).mkdir(mountName);
     }
-    ~Card() {
-        if (mounted_)
-            RunTool("umount", {mountPoint_});
+    ~Card()
+    {
+        if (FMounted)
+            RunTool("umount", {FMountPoint});
     }
     Card(const Card&) = delete;
     Card& operator=(const Card&) = delete;
 
     // Each returns what went wrong, or nothing.
-    QString Mount(const QString& type) {
-        type_ = type;
+    QString Mount(const QString& type)
+    {
+        FType = type;
         QFile image(Image());
         if (!image.open(QIODevice::WriteOnly) || !image.resize(kCardSize))
             return QStringLiteral("cannot make the card image");
@@ -70,7 +76,8 @@ public:
     }
 
     // A card is vfat; where the kernel cannot mount that, ext2 shows the same faults.
-    QString MountAny() {
+    QString MountAny()
+    {
         const QString vfat = Mount("vfat");
         if (vfat.isEmpty())
             return {};
@@ -79,34 +86,37 @@ public:
     }
 
     // Takes the card out and puts it back, so that what is read afterwards comes from the medium.
-    QString Reinsert() {
-        const Run off = RunTool("umount", {mountPoint_});
-        mounted_ = !off.ok;
+    QString Reinsert()
+    {
+        const Run off = RunTool("umount", {FMountPoint});
+        FMounted = !off.ok;
         return off.ok ? Attach() : off.output;
     }
 
-    QString WriteProtect() {
-        const Run remount = RunTool("mount", {"-o", "remount,ro", mountPoint_});
+    QString WriteProtect()
+    {
+        const Run remount = RunTool("mount", {"-o", "remount,ro", FMountPoint});
         return remount.ok ? QString() : remount.output;
     }
 
-    QString Root() const { return mountPoint_; }
-    QString Path(const QString& name) const { return mountPoint_ + u'/' + name; }
-    QString Type() const { return type_; }
+    QString Root() const { return FMountPoint; }
+    QString Path(const QString& name) const { return FMountPoint + u'/' + name; }
+    QString Type() const { return FType; }
 
 private:
-    QString Image() const { return dir_.filePath("card.img"); }
+    QString Image() const { return FDir.filePath("card.img"); }
 
-    QString Attach() {
-        const Run mounted = RunTool("mount", {"-o", "loop", "-t", type_, Image(), mountPoint_});
-        mounted_ = mounted.ok;
+    QString Attach()
+    {
+        const Run mounted = RunTool("mount", {"-o", "loop", "-t", FType, Image(), FMountPoint});
+        FMounted = mounted.ok;
         return mounted.ok ? QString() : mounted.output;
     }
 
-    QTemporaryDir dir_;
-    QString mountPoint_;
-    QString type_;
-    bool mounted_ = false;
+    QTemporaryDir FDir;
+    QString FMountPoint;
+    QString FType;
+    bool FMounted = false;
 };
 
 struct ChildOutcome {
@@ -115,10 +125,10 @@ struct ChildOutcome {
 };
 
 // Runs `function` of the card test class in a copy of this executable in a new mount namespace.
-inline ChildOutcome RunOnCardInChild(const QString& function) {
+inline ChildOutcome RunOnCardInChild(const QString& function)
+{
     if (::geteuid() != 0)
-        return {ChildOutcome::Skipped,
-                "needs root: card images are loop-mounted in a private mount namespace"};
+        return {ChildOutcome::Skipped, "needs root: card images are loop-mounted in a private mount namespace"};
     if (!QFile::exists("/dev/loop-control"))
         return {ChildOutcome::Skipped, "no loop devices on this machine (/dev/loop-control is missing)"};
     for (const char* tool : {"unshare", "mount", "umount"})
@@ -128,8 +138,9 @@ inline ChildOutcome RunOnCardInChild(const QString& function) {
     if (!probe.ok)
         return {ChildOutcome::Skipped, "cannot make a private mount namespace here: " + probe.output};
 
-    const Run child = RunTool("unshare", {"--mount", "--propagation", "private",
-                                          QCoreApplication::applicationFilePath(), "--on-card", function});
+    const Run child = RunTool(
+        "unshare",
+        {"--mount", "--propagation", "private", QCoreApplication::applicationFilePath(), "--on-card", function});
     if (!child.ok)
         return {ChildOutcome::Failed, child.output};
     for (const QString& line : child.output.split(u'\n'))
@@ -145,8 +156,8 @@ inline ChildOutcome RunOnCardInChild(const QString& function) {
 }
 
 // Runs the card tests when started as the child, the ordinary tests otherwise.
-template <typename Tests, typename CardTests>
-int Main(int argc, char** argv) {
+template <typename Tests, typename CardTests> int Main(int argc, char** argv)
+{
     QCoreApplication app(argc, argv);
     if (argc > 1 && qstrcmp(argv[1], "--on-card") == 0) {
         CardTests tests;
@@ -158,10 +169,10 @@ int Main(int argc, char** argv) {
 
 }  // namespace cardtest
 
-#define NAVAK_ON_CARD(function)                                                                    \
-    do {                                                                                           \
-        const cardtest::ChildOutcome outcome_ = cardtest::RunOnCardInChild(function);              \
-        if (outcome_.result == cardtest::ChildOutcome::Skipped)                                    \
-            QSKIP(qPrintable(outcome_.message));                                                   \
-        QVERIFY2(outcome_.result == cardtest::ChildOutcome::Passed, qPrintable(outcome_.message)); \
+#define NAVAK_ON_CARD(function)                                                                                        \
+    do {                                                                                                               \
+        const cardtest::ChildOutcome FOutcome = cardtest::RunOnCardInChild(function);                                  \
+        if (FOutcome.result == cardtest::ChildOutcome::Skipped)                                                        \
+            QSKIP(qPrintable(FOutcome.message));                                                                       \
+        QVERIFY2(FOutcome.result == cardtest::ChildOutcome::Passed, qPrintable(FOutcome.message));                     \
     } while (false)

@@ -31,7 +31,8 @@ struct Seen {
 
 // Looks at the box once it is open, then lets `answer` close it. Retries until the box is up, so
 // the test never waits on a box that was not found.
-void WhenBoxOpens(Seen& seen, std::function<void(QMessageBox*)> answer) {
+void WhenBoxOpens(Seen& seen, std::function<void(QMessageBox*)> answer)
+{
     QTimer::singleShot(0, [&seen, answer] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!box || !box->isVisible()) {
@@ -43,10 +44,8 @@ void WhenBoxOpens(Seen& seen, std::function<void(QMessageBox*)> answer) {
         seen.text = box->text();
         seen.icon = box->icon();
         seen.buttons = box->standardButtons();
-        seen.defaultButton =
-            box->defaultButton() ? box->standardButton(box->defaultButton()) : QMessageBox::NoButton;
-        seen.escapeButton =
-            box->escapeButton() ? box->standardButton(box->escapeButton()) : QMessageBox::NoButton;
+        seen.defaultButton = box->defaultButton() ? box->standardButton(box->defaultButton()) : QMessageBox::NoButton;
+        seen.escapeButton = box->escapeButton() ? box->standardButton(box->escapeButton()) : QMessageBox::NoButton;
         seen.direction = box->layoutDirection();
         seen.centre = box->frameGeometry().center();
         seen.modal = box->isModal();
@@ -56,14 +55,21 @@ void WhenBoxOpens(Seen& seen, std::function<void(QMessageBox*)> answer) {
 
 // The offscreen test platform cannot pass a fixed size on to a window and says so whenever a
 // message box fixes its size: the test platform talking, not the box.
-void IgnoreOffscreenSizeHints() {
+void IgnoreOffscreenSizeHints()
+{
     if (QGuiApplication::platformName() == "offscreen")
         QTest::ignoreMessage(QtWarningMsg, "This plugin does not support propagateSizeHints()");
 }
 
-void PressOk(QMessageBox* box) { box->button(QMessageBox::Ok)->click(); }
+void PressOk(QMessageBox* box)
+{
+    box->button(QMessageBox::Ok)->click();
+}
 
-QPoint ScreenCentre() { return QGuiApplication::primaryScreen()->availableGeometry().center(); }
+QPoint ScreenCentre()
+{
+    return QGuiApplication::primaryScreen()->availableGeometry().center();
+}
 
 }  // namespace
 
@@ -71,7 +77,8 @@ class DialogTests : public QObject {
     Q_OBJECT
 
 public:
-    static void initMain() {
+    static void initMain()
+    {
         // Without a runtime folder Qt warns while the application starts.
         static QTemporaryDir runtime;
         if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
@@ -91,7 +98,8 @@ private slots:
     void error();
 };
 
-void DialogTests::message() {
+void DialogTests::message()
+{
     IgnoreOffscreenSizeHints();
     Seen seen;
     WhenBoxOpens(seen, PressOk);
@@ -106,7 +114,8 @@ void DialogTests::message() {
     QVERIFY2((seen.centre - ScreenCentre()).manhattanLength() <= 2, "not centred on the screen");
 }
 
-void DialogTests::confirm_data() {
+void DialogTests::confirm_data()
+{
     QTest::addColumn<QString>("how");
     QTest::addColumn<bool>("answer");
 
@@ -117,7 +126,8 @@ void DialogTests::confirm_data() {
     QTest::newRow("closed without an answer") << "close" << false;
 }
 
-void DialogTests::confirm() {
+void DialogTests::confirm()
+{
     QFETCH(QString, how);
     QFETCH(bool, answer);
 
@@ -146,7 +156,8 @@ void DialogTests::confirm() {
     QVERIFY2((seen.centre - ScreenCentre()).manhattanLength() <= 2, "not centred on the screen");
 }
 
-void DialogTests::error() {
+void DialogTests::error()
+{
     IgnoreOffscreenSizeHints();
     Seen seen;
     WhenBoxOpens(seen, PressOk);

@@ -19,17 +19,17 @@ namespace {
 // sysfs may count.
 class FakeSysfs {
 public:
-    FakeSysfs() : dir_(QDir::tempPath() + "/usb-mmc-sysfs-XXXXXX") {
-        QDir(dir_.path()).mkpath("class/block");
+    FakeSysfs()
+        : FDir(QDir::tempPath() + "/usb-mmc-sysfs-XXXXXX")
+    {
+        QDir(FDir.path()).mkpath("class/block");
         // USB stick: the kernel marks it removable.
-        AddDisk("pci0000:00/0000:00:14.0/usb1/1-1/1-1:1.0/host6/target6:0:0/6:0:0:0", "sdb", "1", {"sdb1"},
-                "0");
+        AddDisk("pci0000:00/0000:00:14.0/usb1/1-1/1-1:1.0/host6/target6:0:0/6:0:0:0", "sdb", "1", {"sdb1"}, "0");
         // USB hard disk: not marked removable, but it hangs on a USB bus.
-        AddDisk("pci0000:00/0000:00:14.0/usb2/2-3/2-3:1.0/host7/target7:0:0/7:0:0:0", "sdc", "0", {"sdc1"},
-                "0");
+        AddDisk("pci0000:00/0000:00:14.0/usb2/2-3/2-3:1.0/host7/target7:0:0/7:0:0:0", "sdc", "0", {"sdc1"}, "0");
         // Built-in card reader: its cards are not marked removable.
-        AddDisk("pci0000:00/0000:00:1c.0/0000:02:00.0/rtsx_pci_sdmmc.0/mmc_host/mmc0/mmc0:aaaa", "mmcblk0",
-                "0", {"mmcblk0p1", "mmcblk0p2"}, "SD");
+        AddDisk("pci0000:00/0000:00:1c.0/0000:02:00.0/rtsx_pci_sdmmc.0/mmc_host/mmc0/mmc0:aaaa", "mmcblk0", "0",
+                {"mmcblk0p1", "mmcblk0p2"}, "SD");
         AddDisk("pci0000:00/0000:00:17.0/ata1/host0/target0:0:0/0:0:0:0", "sda", "0", {"sda1", "sda2"}, "0");
         // Optical drives say removable, on SATA and on USB alike.
         AddDisk("pci0000:00/0000:00:17.0/ata2/host1/target1:0:0/1:0:0:0", "sr0", "1", {}, "5");
@@ -38,13 +38,14 @@ public:
         AddDisk("virtual", "loop0", "0", {}, {});
     }
 
-    QString Root() const { return dir_.path(); }
+    QString Root() const { return FDir.path(); }
 
 private:
-    void AddDisk(const QString& bus, const QString& disk, const QByteArray& removable,
-                 const QStringList& partitions, const QByteArray& deviceType) {
+    void AddDisk(const QString& bus, const QString& disk, const QByteArray& removable, const QStringList& partitions,
+                 const QByteArray& deviceType)
+    {
         const QString diskPath = "devices/" + bus + "/block/" + disk;
-        QDir root(dir_.path());
+        QDir root(FDir.path());
         root.mkpath(diskPath);
         Write(diskPath + "/removable", removable + '\n');
         Link("../../" + diskPath, "class/block/" + disk);
@@ -59,16 +60,15 @@ private:
         }
     }
 
-    void Write(const QString& relative, const QByteArray& content) {
-        QFile file(dir_.filePath(relative));
+    void Write(const QString& relative, const QByteArray& content)
+    {
+        QFile file(FDir.filePath(relative));
         QVERIFY(file.open(QIODevice::WriteOnly) && file.write(content) == content.size());
     }
 
-    void Link(const QString& target, const QString& relative) {
-        QVERIFY(QFile::link(target, dir_.filePath(relative)));
-    }
+    void Link(const QString& target, const QString& relative) { QVERIFY(QFile::link(target, FDir.filePath(relative))); }
 
-    QTemporaryDir dir_;
+    QTemporaryDir FDir;
 };
 
 }  // namespace
@@ -84,7 +84,8 @@ private slots:
     void onCard();
 };
 
-void DriveTests::removableDecision_data() {
+void DriveTests::removableDecision_data()
+{
     QTest::addColumn<QString>("device");
     QTest::addColumn<bool>("removable");
 
@@ -103,16 +104,18 @@ void DriveTests::removableDecision_data() {
     QTest::newRow("climbing out") << ".." << false;
 }
 
-void DriveTests::removableDecision() {
+void DriveTests::removableDecision()
+{
     QFETCH(QString, device);
     QFETCH(bool, removable);
     const FakeSysfs sysfs;
     QCOMPARE(IsRemovableBlockDevice(sysfs.Root(), device), removable);
 }
 
-void DriveTests::roots() {
+void DriveTests::roots()
+{
     const FakeSysfs sysfs;
-    const QList<Volume> volumes{
+    const QList<Volume> volumes {
         {"/media/user/STICK", "/dev/sdb1", "vfat"},
         {"/", "/dev/mmcblk0p2", "ext4"},  // a system started from a card still keeps its root
         {"/media/user/my card", "/dev/mmcblk0p1", "vfat"},
@@ -124,16 +127,18 @@ void DriveTests::roots() {
         {"/media/user/STICK", "/dev/sdb1", "vfat"},  // mounted over itself, listed twice
     };
     const QStringList roots = RemovableRoots(volumes, sysfs.Root());
-    QCOMPARE(roots, (QStringList{"/media/user/BACKUP/", "/media/user/STICK/", "/media/user/my card/"}));
+    QCOMPARE(roots, (QStringList {"/media/user/BACKUP/", "/media/user/STICK/", "/media/user/my card/"}));
     QCOMPARE(roots.at(2) + "resource", QStringLiteral("/media/user/my card/resource"));
 }
 
-void DriveTests::onCard_data() {
+void DriveTests::onCard_data()
+{
     QTest::addColumn<QString>("function");
     QTest::newRow("mount point with a space") << "mountPointWithSpace";
 }
 
-void DriveTests::onCard() {
+void DriveTests::onCard()
+{
     QFETCH(QString, function);
     NAVAK_ON_CARD(function);
 }
@@ -144,14 +149,14 @@ class DriveCardTests : public QObject {
 private slots:
     // The mount table escapes the space as \040; the volume must come back with its real name,
     // and its device as the kernel's name that sysfs knows.
-    void mountPointWithSpace() {
+    void mountPointWithSpace()
+    {
         cardtest::Card card("my card");
         if (const QString error = card.MountAny(); !error.isEmpty())
             QSKIP(qPrintable("cannot mount a card image: " + error));
         const QList<Volume> volumes = navak::LinuxDriveList::MountedVolumes();
-        const auto found = std::find_if(volumes.cbegin(), volumes.cend(), [&](const Volume& volume) {
-            return volume.mountPoint == card.Root();
-        });
+        const auto found = std::find_if(volumes.cbegin(), volumes.cend(),
+                                        [&](const Volume& volume) { return volume.mountPoint == card.Root(); });
         QVERIFY2(found != volumes.cend(), qPrintable(card.Root() + " is not among the mounted volumes"));
         QVERIFY2(found->device.startsWith("/dev/loop"), qPrintable(found->device));
         QCOMPARE(found->fsType, card.Type());
@@ -159,6 +164,9 @@ private slots:
     }
 };
 
-int main(int argc, char** argv) { return cardtest::Main<DriveTests, DriveCardTests>(argc, argv); }
+int main(int argc, char** argv)
+{
+    return cardtest::Main<DriveTests, DriveCardTests>(argc, argv);
+}
 
 #include "tst_drives.moc"

@@ -1,5 +1,5 @@
 // The fakes other tests lean on: their scripts must run out the way those tests assume.
-#include "platform/fakes.h"
+#include "tests/fakes.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -16,7 +16,8 @@ private slots:
     void recordingFileSystemFailsOnOrderThenWritesForReal();
 };
 
-void FakeTests::dialogsRecordAndAnswerFromTheScript() {
+void FakeTests::dialogsRecordAndAnswerFromTheScript()
+{
     FakeDialogs dialogs;
     dialogs.answers = {true, false};
     QStringList seenWhileOpen;
@@ -29,16 +30,18 @@ void FakeTests::dialogsRecordAndAnswerFromTheScript() {
     dialogs.ShowError("e");
 
     using Kind = FakeDialogs::Kind;
-    QCOMPARE(dialogs.shown, (QList<FakeDialogs::Shown>{{Kind::Message, "m"},
-                                                       {Kind::Confirm, "c1"},
-                                                       {Kind::Confirm, "c2"},
-                                                       {Kind::Confirm, "c3"},
-                                                       {Kind::Error, "e"}}));
-    QCOMPARE(dialogs.Texts(Kind::Confirm), (QStringList{"c1", "c2", "c3"}));
-    QCOMPARE(seenWhileOpen, (QStringList{"m", "c1", "c2", "c3", "e"}));
+    QCOMPARE(dialogs.shown,
+             (QList<FakeDialogs::Shown> {{Kind::Message, "m"},
+                                         {Kind::Confirm, "c1"},
+                                         {Kind::Confirm, "c2"},
+                                         {Kind::Confirm, "c3"},
+                                         {Kind::Error, "e"}}));
+    QCOMPARE(dialogs.Texts(Kind::Confirm), (QStringList {"c1", "c2", "c3"}));
+    QCOMPARE(seenWhileOpen, (QStringList {"m", "c1", "c2", "c3", "e"}));
 }
 
-void FakeTests::clockRepeatsItsLastTime() {
+void FakeTests::clockRepeatsItsLastTime()
+{
     const QDateTime first(QDate(2024, 3, 19), QTime(23, 59));
     const QDateTime second(QDate(2024, 3, 20), QTime(0, 0));
     FakeClock clock({first, second});
@@ -48,7 +51,8 @@ void FakeTests::clockRepeatsItsLastTime() {
     QCOMPARE(clock.calls, 3);
 }
 
-void FakeTests::recordingFileSystemFailsOnOrderThenWritesForReal() {
+void FakeTests::recordingFileSystemFailsOnOrderThenWritesForReal()
+{
     QTemporaryDir card;
     RecordingFileSystem files;
     files.FailNextWrites(1, "No space left on device");
@@ -65,12 +69,13 @@ void FakeTests::recordingFileSystemFailsOnOrderThenWritesForReal() {
     QVERIFY(QFile::exists(second));
 
     files.SetFileAttributes(card.path(), 0x16);
-    QCOMPARE(files.attributeCalls, (QList<std::pair<QString, std::uint32_t>>{{card.path(), 0x16u}}));
+    QCOMPARE(files.attributeCalls, (QList<std::pair<QString, std::uint32_t>> {{card.path(), 0x16u}}));
     QCOMPARE(files.writes.size(), 2);
     QCOMPARE(files.writes.at(0).ok, false);
     QCOMPARE(files.writes.at(1).ok, true);
-    QCOMPARE(files.log, (QStringList{"WriteFileDurably " + first, "WriteFileDurably " + second,
-                                     "SetFileAttributes " + card.path()}));
+    QCOMPARE(
+        files.log,
+        (QStringList {"WriteFileDurably " + first, "WriteFileDurably " + second, "SetFileAttributes " + card.path()}));
 }
 
 QTEST_GUILESS_MAIN(FakeTests)

@@ -27,41 +27,45 @@ using navak::PosixFileSystem;
 namespace {
 
 // Bytes that differ from position to position, so a shifted or truncated copy never compares equal.
-QByteArray Payload(qsizetype size) {
+QByteArray Payload(qsizetype size)
+{
     QByteArray bytes(size, Qt::Uninitialized);
     for (qsizetype i = 0; i < size; ++i)
         bytes[i] = char((i * 7 + i / 251) % 256);
     return bytes;
 }
 
-std::span<const std::byte> Bytes(const QByteArray& bytes) {
+std::span<const std::byte> Bytes(const QByteArray& bytes)
+{
     return std::as_bytes(std::span(bytes.constData(), std::size_t(bytes.size())));
 }
 
-QByteArray ReadAll(const QString& path) {
+QByteArray ReadAll(const QString& path)
+{
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
 }
 
-bool WriteText(const QString& path, const QByteArray& bytes) {
+bool WriteText(const QString& path, const QByteArray& bytes)
+{
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 // Hidden entries too: the temporary files start with a dot.
-QStringList Entries(const QString& folder) {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                  QDir::Name);
+QStringList Entries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
-QString What(const QString& path) {
+QString What(const QString& path)
+{
     const QFileInfo info(path);
-    return info.isDir()    ? QStringLiteral("folder")
-           : info.exists() ? QStringLiteral("file")
-                           : QStringLiteral("nothing");
+    return info.isDir() ? QStringLiteral("folder") : info.exists() ? QStringLiteral("file") : QStringLiteral("nothing");
 }
 
-void Row(const char* name, const char* operation, const char* target, bool result, const char* afterwards) {
+void Row(const char* name, const char* operation, const char* target, bool result, const char* afterwards)
+{
     QTest::newRow(name) << QString(operation) << QString(target) << result << QString(afterwards);
 }
 
@@ -85,7 +89,8 @@ private slots:
     void onCard();
 };
 
-void FileSystemTests::windowsSemantics_data() {
+void FileSystemTests::windowsSemantics_data()
+{
     QTest::addColumn<QString>("operation");
     QTest::addColumn<QString>("target");
     QTest::addColumn<bool>("result");
@@ -114,7 +119,8 @@ void FileSystemTests::windowsSemantics_data() {
     Row("flush fails where nothing is", "FlushDirectory", "missing", false, "nothing");
 }
 
-void FileSystemTests::windowsSemantics() {
+void FileSystemTests::windowsSemantics()
+{
     QFETCH(QString, operation);
     QFETCH(QString, target);
     QFETCH(bool, result);
@@ -128,7 +134,7 @@ void FileSystemTests::windowsSemantics() {
     QVERIFY(QFile::link("folder", card.filePath("link")));
 
     PosixFileSystem files;
-    const std::map<QString, std::function<bool(const QString&)>> operations{
+    const std::map<QString, std::function<bool(const QString&)>> operations {
         {"DirectoryExists", [&](const QString& p) { return files.DirectoryExists(p); }},
         {"FileExists", [&](const QString& p) { return files.FileExists(p); }},
         {"CreateDirectory", [&](const QString& p) { return files.CreateDirectory(p); }},
@@ -143,7 +149,8 @@ void FileSystemTests::windowsSemantics() {
         QCOMPARE(ReadAll(card.filePath("full/inner.txt")), QByteArray("x"));
 }
 
-void FileSystemTests::durableWrite_data() {
+void FileSystemTests::durableWrite_data()
+{
     QTest::addColumn<bool>("existed");
     QTest::addColumn<QByteArray>("payload");
 
@@ -152,7 +159,8 @@ void FileSystemTests::durableWrite_data() {
     QTest::newRow("overwrite with nothing") << true << QByteArray();
 }
 
-void FileSystemTests::durableWrite() {
+void FileSystemTests::durableWrite()
+{
     QFETCH(bool, existed);
     QFETCH(QByteArray, payload);
 
@@ -165,17 +173,18 @@ void FileSystemTests::durableWrite() {
     QVERIFY2(result.ok, qPrintable(result.reason));
     QVERIFY(result.reason.isEmpty());
     QCOMPARE(ReadAll(path), payload);
-    QCOMPARE(Entries(folder.path()), QStringList{"Sans-Serif_Latin-Bold.ttf"});
+    QCOMPARE(Entries(folder.path()), QStringList {"Sans-Serif_Latin-Bold.ttf"});
 
     // The file comes out as creat() would have made it: 0644 less the umask.
     const mode_t umaskNow = ::umask(0);
     ::umask(umaskNow);
-    struct stat status {};
+    struct stat status { };
     QCOMPARE(::stat(QFile::encodeName(path).constData(), &status), 0);
     QCOMPARE(status.st_mode & 0777, 0644u & ~umaskNow);
 }
 
-void FileSystemTests::failedWrite_data() {
+void FileSystemTests::failedWrite_data()
+{
     QTest::addColumn<QString>("target");
     QTest::addColumn<int>("error");
 
@@ -185,34 +194,34 @@ void FileSystemTests::failedWrite_data() {
     QTest::newRow("below a file") << "file.txt/font.ttf" << ENOTDIR;
 }
 
-void FileSystemTests::failedWrite() {
+void FileSystemTests::failedWrite()
+{
     QFETCH(QString, target);
     QFETCH(int, error);
 
     QTemporaryDir card;
     QVERIFY(QDir(card.path()).mkdir("font.ttf"));
-    QVERIFY(WriteText(card.filePath("font.ttf/keep.txt"), "keep") &&
-            WriteText(card.filePath("file.txt"), "file"));
+    QVERIFY(WriteText(card.filePath("font.ttf/keep.txt"), "keep") && WriteText(card.filePath("file.txt"), "file"));
 
-    const navak::WriteResult result =
-        PosixFileSystem().WriteFileDurably(card.filePath(target), Bytes(Payload(1000)));
+    const navak::WriteResult result = PosixFileSystem().WriteFileDurably(card.filePath(target), Bytes(Payload(1000)));
     QVERIFY(!result.ok);
     QCOMPARE(result.reason, qt_error_string(error));
     // Nothing new and nothing gone: no temporary file stays behind.
-    QCOMPARE(Entries(card.path()), (QStringList{"file.txt", "font.ttf"}));
-    QCOMPARE(Entries(card.filePath("font.ttf")), QStringList{"keep.txt"});
+    QCOMPARE(Entries(card.path()), (QStringList {"file.txt", "font.ttf"}));
+    QCOMPARE(Entries(card.filePath("font.ttf")), QStringList {"keep.txt"});
     QCOMPARE(ReadAll(card.filePath("file.txt")), QByteArray("file"));
 }
 
 // The file size limit makes the kernel stop the write partway, the way a card that fills up does,
 // and it works for root too.
-void FileSystemTests::writeCutShortKeepsTheOldFile() {
+void FileSystemTests::writeCutShortKeepsTheOldFile()
+{
     QTemporaryDir card;
     const QString path = card.filePath("font.ttf");
     QVERIFY(WriteText(path, "old font"));
 
     const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit previousLimit{};
+    rlimit previousLimit {};
     QCOMPARE(::getrlimit(RLIMIT_FSIZE, &previousLimit), 0);
     const auto restore = qScopeGuard([&] {
         ::setrlimit(RLIMIT_FSIZE, &previousLimit);
@@ -226,12 +235,13 @@ void FileSystemTests::writeCutShortKeepsTheOldFile() {
     QVERIFY(!result.ok);
     QCOMPARE(result.reason, qt_error_string(EFBIG));
     QCOMPARE(ReadAll(path), QByteArray("old font"));
-    QCOMPARE(Entries(card.path()), QStringList{"font.ttf"});
+    QCOMPARE(Entries(card.path()), QStringList {"font.ttf"});
 }
 
-void FileSystemTests::attributesNeedFat() {
+void FileSystemTests::attributesNeedFat()
+{
     QTemporaryDir card;
-    struct statfs fileSystem {};
+    struct statfs fileSystem { };
     QCOMPARE(::statfs(QFile::encodeName(card.path()).constData(), &fileSystem), 0);
     if (fileSystem.f_type == MSDOS_SUPER_MAGIC)
         QSKIP("the temporary folder is on FAT itself; the card test covers it");
@@ -239,22 +249,24 @@ void FileSystemTests::attributesNeedFat() {
     PosixFileSystem files;
     const QString resource = card.filePath("resource");
     QVERIFY(files.CreateDirectory(resource));
-    QVERIFY(!files.SetFileAttributes(
-        resource, navak::kAttributeHidden | navak::kAttributeSystem | navak::kAttributeDirectory));
+    QVERIFY(!files.SetFileAttributes(resource,
+                                     navak::kAttributeHidden | navak::kAttributeSystem | navak::kAttributeDirectory));
     QCOMPARE(PosixFileSystem::FatAttributes(resource), std::nullopt);
     QVERIFY(files.DirectoryExists(resource));
     QVERIFY(!files.SetFileAttributes(card.filePath("missing"), 0x16));
 }
 
 // Each row runs one CardTests function in a child process with a mount namespace of its own.
-void FileSystemTests::onCard_data() {
+void FileSystemTests::onCard_data()
+{
     QTest::addColumn<QString>("function");
     QTest::newRow("full card") << "fullCard";
     QTest::newRow("write-protected card") << "writeProtectedCard";
     QTest::newRow("FAT attributes") << "fatAttributes";
 }
 
-void FileSystemTests::onCard() {
+void FileSystemTests::onCard()
+{
     QFETCH(QString, function);
     NAVAK_ON_CARD(function);
 }
@@ -270,7 +282,8 @@ private slots:
     void fatAttributes();
 };
 
-void CardTests::fullCard() {
+void CardTests::fullCard()
+{
     Card card;
     if (const QString error = card.MountAny(); !error.isEmpty())
         QSKIP(qPrintable("cannot mount a card image: " + error));
@@ -297,7 +310,8 @@ void CardTests::fullCard() {
     QCOMPARE(ReadAll(card.Path("font.ttf")), half);
 }
 
-void CardTests::writeProtectedCard() {
+void CardTests::writeProtectedCard()
+{
     Card card;
     if (const QString error = card.MountAny(); !error.isEmpty())
         QSKIP(qPrintable("cannot mount a card image: " + error));
@@ -323,11 +337,11 @@ void CardTests::writeProtectedCard() {
     QCOMPARE(Entries(card.Root()), before);
 }
 
-void CardTests::fatAttributes() {
+void CardTests::fatAttributes()
+{
     Card card;
     if (const QString error = card.Mount("vfat"); !error.isEmpty())
-        QSKIP(
-            qPrintable("cannot mount a vfat image (dosfstools and the kernel's vfat are needed): " + error));
+        QSKIP(qPrintable("cannot mount a vfat image (dosfstools and the kernel's vfat are needed): " + error));
     PosixFileSystem files;
     const QString resource = card.Path("resource");
     const QString fonts = card.Path("resource/fonts");
@@ -337,11 +351,10 @@ void CardTests::fatAttributes() {
     QVERIFY(files.WriteFileDurably(font, Bytes(Payload(5000))).ok);
     const QByteArray payload = Payload(3000);
     QVERIFY(files.WriteFileDurably(font, Bytes(payload)).ok);
-    QCOMPARE(Entries(fonts), QStringList{"font.ttf"});
+    QCOMPARE(Entries(fonts), QStringList {"font.ttf"});
 
     // Archive and read-only first, so that the later value is seen to replace the whole set.
-    const std::uint32_t before =
-        navak::kAttributeDirectory | navak::kAttributeArchive | navak::kAttributeReadOnly;
+    const std::uint32_t before = navak::kAttributeDirectory | navak::kAttributeArchive | navak::kAttributeReadOnly;
     QVERIFY(files.SetFileAttributes(resource, before));
     QCOMPARE(PosixFileSystem::FatAttributes(resource), std::optional<std::uint32_t>(before));
     QVERIFY(files.SetFileAttributes(resource, 0x16));
@@ -352,13 +365,14 @@ void CardTests::fatAttributes() {
     QCOMPARE(PosixFileSystem::FatAttributes(fonts), std::optional<std::uint32_t>(navak::kAttributeDirectory));
     const std::optional<std::uint32_t> fontAttributes = PosixFileSystem::FatAttributes(font);
     QVERIFY(fontAttributes.has_value());
-    QCOMPARE(
-        *fontAttributes & (navak::kAttributeHidden | navak::kAttributeSystem | navak::kAttributeReadOnly),
-        0u);
+    QCOMPARE(*fontAttributes & (navak::kAttributeHidden | navak::kAttributeSystem | navak::kAttributeReadOnly), 0u);
     QVERIFY(files.DirectoryExists(resource));
     QCOMPARE(ReadAll(font), payload);
 }
 
-int main(int argc, char** argv) { return cardtest::Main<FileSystemTests, CardTests>(argc, argv); }
+int main(int argc, char** argv)
+{
+    return cardtest::Main<FileSystemTests, CardTests>(argc, argv);
+}
 
 #include "tst_files.moc"

@@ -49,13 +49,13 @@ bool HasTable(FT_Face face, FT_ULong tag)
 std::vector<std::pair<char32_t, char32_t>> RequiredCoverage()
 {
     return {
-        {0x0020, 0x007E},                    // Basic Latin
+        {0x0020, 0x007E},  // Basic Latin
         {0x0621, 0x063A}, {0x0641, 0x064A},  // Arabic letters
         {0x067E, 0x067E}, {0x0686, 0x0686}, {0x0698, 0x0698},  // پ چ ژ
         {0x06A9, 0x06A9}, {0x06AF, 0x06AF}, {0x06CC, 0x06CC},  // ک گ ی
-        {0x06F0, 0x06F9},                    // Persian digits
-        {0x200C, 0x200C},                    // zero-width non-joiner
-        {0xFE80, 0xFEFC},                    // joined forms of the Arabic letters
+        {0x06F0, 0x06F9},  // Persian digits
+        {0x200C, 0x200C},  // zero-width non-joiner
+        {0xFE80, 0xFEFC},  // joined forms of the Arabic letters
         {0xFB56, 0xFB59}, {0xFB7A, 0xFB7D}, {0xFB8A, 0xFB8B},  // joined پ چ ژ
         {0xFB8E, 0xFB95}, {0xFBFC, 0xFBFF},  // joined ک گ ی
     };
@@ -105,10 +105,9 @@ JpegFrame ReadJpegFrame(const QByteArray& bytes)
     return frame;
 }
 
-} // namespace
+}  // namespace
 
-class TestResourcesEmbedded : public QObject
-{
+class TestResourcesEmbedded : public QObject {
     Q_OBJECT
 
 private slots:
@@ -164,21 +163,19 @@ private slots:
         QTest::addColumn<QString>("path");
         QTest::addColumn<QByteArray>("format");
         QTest::addColumn<QSize>("size");
-        QTest::addColumn<qsizetype>("bytes");   // -1: any
-        QTest::addColumn<QString>("normal");    // for hover and pressed pictures: the picture they vary
-        QTest::addColumn<int>("brighter");      // +1 lighter than normal, -1 darker, 0 no comparison
+        QTest::addColumn<qsizetype>("bytes");  // -1: any
+        QTest::addColumn<QString>("normal");  // for hover and pressed pictures: the picture they vary
+        QTest::addColumn<int>("brighter");  // +1 lighter than normal, -1 darker, 0 no comparison
 
         const QSize button(21, 21);
         for (const char* name : {"close", "about", "minimise"}) {
             const QString normal = QStringLiteral(":/buttons/%1.bmp").arg(QLatin1String(name));
             const QString over = QStringLiteral(":/buttons/%1-over.bmp").arg(QLatin1String(name));
             const QString down = QStringLiteral(":/buttons/%1-down.bmp").arg(QLatin1String(name));
-            QTest::newRow(qPrintable(normal)) << normal << QByteArray("bmp") << button << qsizetype(1398)
-                                              << QString() << 0;
-            QTest::newRow(qPrintable(over)) << over << QByteArray("bmp") << button << qsizetype(1398) << normal
-                                            << 1;
-            QTest::newRow(qPrintable(down)) << down << QByteArray("bmp") << button << qsizetype(1398) << normal
-                                            << -1;
+            QTest::newRow(qPrintable(normal))
+                << normal << QByteArray("bmp") << button << qsizetype(1398) << QString() << 0;
+            QTest::newRow(qPrintable(over)) << over << QByteArray("bmp") << button << qsizetype(1398) << normal << 1;
+            QTest::newRow(qPrintable(down)) << down << QByteArray("bmp") << button << qsizetype(1398) << normal << -1;
         }
         QTest::newRow("help") << QStringLiteral(":/pictures/help.jpg") << QByteArray("jpeg") << QSize(153, 150)
                               << qsizetype(-1) << QString() << 0;
@@ -210,7 +207,7 @@ private slots:
         QCOMPARE(image.size(), size);
 
         if (format == "bmp") {
-            QCOMPARE(qFromLittleEndian<quint16>(data.constData() + 28), quint16(24));   // bits per pixel
+            QCOMPARE(qFromLittleEndian<quint16>(data.constData() + 28), quint16(24));  // bits per pixel
             // Corners outside the rounded square take the title strip's sky blue, so no seam shows.
             for (const QPoint corner : {QPoint(0, 0), QPoint(20, 0), QPoint(0, 20), QPoint(20, 20)})
                 QCOMPARE(QColor(image.pixel(corner)), QColor(166, 202, 240));
@@ -218,7 +215,7 @@ private slots:
         if (format == "jpeg") {
             const JpegFrame frame = ReadJpegFrame(data);
             QVERIFY(frame.jfif);
-            QCOMPARE(frame.marker, 0xC0);   // baseline
+            QCOMPARE(frame.marker, 0xC0);  // baseline
             QCOMPARE(frame.components, 3);
         }
         if (brighter != 0) {

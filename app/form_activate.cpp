@@ -7,13 +7,13 @@
 QString TForm1::PersianWeekdayName()
 {
     // A clock reading of its own: the weekday is today's even if midnight has just passed.
-    return WeekdayName(SundayFirstWeekday(FPlatform.clock.Now().date()));
+    return navak::WeekdayName(navak::SundayFirstWeekday(FPlatform.clock.Now().date()));
 }
 
 void TForm1::FormActivate()
 {
     const QDate today = FPlatform.clock.Now().date();
-    const SolarDate date = ToSolarDate(static_cast<uint16_t>(today.year()), static_cast<uint16_t>(today.month()),
-                                       static_cast<uint16_t>(today.day()));
-    Label6->setCaption(PersianDateCaption(PersianWeekdayName(), date));
+    const navak::SolarDate date = navak::ToSolarDate(
+        static_cast<uint16_t>(today.year()), static_cast<uint16_t>(today.month()), static_cast<uint16_t>(today.day()));
+    Label6->setCaption(navak::PersianDateCaption(PersianWeekdayName(), date));
 }

@@ -38,9 +38,9 @@ bool TForm1::WriteFontFiles(const QString& FontsDir, const QString& FontResource
     for (const QString& name : navak::kInstallOrder) {
         const QString path = navak::FontFilePath(FontsDir, name);
         const auto payload = navak::FindPayload(QStringLiteral("FIL"), FontResourceName);
-        const navak::WriteResult written =
-            payload ? FPlatform.files.WriteFileDurably(path, *payload)
-                    : navak::WriteResult{false, QStringLiteral("Resource %1 not found").arg(FontResourceName)};
+        const navak::WriteResult written = payload
+            ? FPlatform.files.WriteFileDurably(path, *payload)
+            : navak::WriteResult {false, QStringLiteral("Resource %1 not found").arg(FontResourceName)};
         if (!written.ok) {
             // The files already renamed into place are complete; no name holds a partial font.
             FPlatform.dialogs.ShowError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, written.reason));

@@ -22,19 +22,21 @@ public:
         friend bool operator==(const Shown&, const Shown&) = default;
     };
 
-    QList<Shown> shown;                        // every box, in order
-    QList<bool> answers;                       // Confirm's answers, taken from the front
+    QList<Shown> shown;  // every box, in order
+    QList<bool> answers;  // Confirm's answers, taken from the front
     std::function<void(const Shown&)> onShow;  // runs while the "box" is open, to look at the window
 
     void ShowMessage(const QString& text) override { Show(Kind::Message, text); }
-    bool Confirm(const QString& text) override {
+    bool Confirm(const QString& text) override
+    {
         Show(Kind::Confirm, text);
         // A box closed without an answer counts as No, and so does a question the test did not expect.
         return answers.isEmpty() ? false : answers.takeFirst();
     }
     void ShowError(const QString& text) override { Show(Kind::Error, text); }
 
-    QStringList Texts(Kind kind) const {
+    QStringList Texts(Kind kind) const
+    {
         QStringList texts;
         for (const Shown& box : shown)
             if (box.kind == kind)
@@ -43,7 +45,8 @@ public:
     }
 
 private:
-    void Show(Kind kind, const QString& text) {
+    void Show(Kind kind, const QString& text)
+    {
         shown.append({kind, text});
         if (onShow)
             onShow(shown.constLast());
@@ -55,7 +58,8 @@ public:
     QStringList roots;
     int calls = 0;  // how often the list was asked for
 
-    QStringList RemovableDriveRoots() override {
+    QStringList RemovableDriveRoots() override
+    {
         ++calls;
         return roots;
     }
@@ -66,7 +70,8 @@ public:
     QList<QUrl> opened;
     bool result = true;
 
-    bool Open(const QUrl& url) override {
+    bool Open(const QUrl& url) override
+    {
         opened.append(url);
         return result;
     }
@@ -75,12 +80,15 @@ public:
 class FakeClock : public Clock {
 public:
     FakeClock() = default;
-    explicit FakeClock(QList<QDateTime> script) : times(std::move(script)) {}
+    explicit FakeClock(QList<QDateTime> script)
+        : times(std::move(script))
+    { }
 
     QList<QDateTime> times;  // returned in turn; the last one repeats
     int calls = 0;
 
-    QDateTime Now() override {
+    QDateTime Now() override
+    {
         if (times.isEmpty())
             return {};
         return times.at(std::min<qsizetype>(calls++, times.size() - 1));
@@ -101,46 +109,55 @@ public:
     QList<Write> writes;
 
     // The next `count` writes fail with `reason` and touch nothing, as a full card's would.
-    void FailNextWrites(int count, QString reason) {
-        failuresLeft_ = count;
-        failureReason_ = std::move(reason);
+    void FailNextWrites(int count, QString reason)
+    {
+        FFailuresLeft = count;
+        FFailureReason = std::move(reason);
     }
 
-    bool DirectoryExists(const QString& path) override {
+    bool DirectoryExists(const QString& path) override
+    {
         log.append(QStringLiteral("DirectoryExists ") + path);
         return PosixFileSystem::DirectoryExists(path);
     }
-    bool CreateDirectory(const QString& path) override {
+    bool CreateDirectory(const QString& path) override
+    {
         log.append(QStringLiteral("CreateDirectory ") + path);
         return PosixFileSystem::CreateDirectory(path);
     }
-    bool RemoveDirectory(const QString& path) override {
+    bool RemoveDirectory(const QString& path) override
+    {
         log.append(QStringLiteral("RemoveDirectory ") + path);
         return PosixFileSystem::RemoveDirectory(path);
     }
-    bool DeleteFile(const QString& path) override {
+    bool DeleteFile(const QString& path) override
+    {
         log.append(QStringLiteral("DeleteFile ") + path);
         return PosixFileSystem::DeleteFile(path);
     }
-    bool FileExists(const QString& path) override {
+    bool FileExists(const QString& path) override
+    {
         log.append(QStringLiteral("FileExists ") + path);
         return PosixFileSystem::FileExists(path);
     }
-    bool SetFileAttributes(const QString& path, std::uint32_t attributes) override {
+    bool SetFileAttributes(const QString& path, std::uint32_t attributes) override
+    {
         log.append(QStringLiteral("SetFileAttributes ") + path);
         attributeCalls.append({path, attributes});
         return PosixFileSystem::SetFileAttributes(path, attributes);
     }
-    bool FlushDirectory(const QString& path) override {
+    bool FlushDirectory(const QString& path) override
+    {
         log.append(QStringLiteral("FlushDirectory ") + path);
         return PosixFileSystem::FlushDirectory(path);
     }
-    WriteResult WriteFileDurably(const QString& path, std::span<const std::byte> data) override {
+    WriteResult WriteFileDurably(const QString& path, std::span<const std::byte> data) override
+    {
         log.append(QStringLiteral("WriteFileDurably ") + path);
         WriteResult result;
-        if (failuresLeft_ > 0) {
-            --failuresLeft_;
-            result = {false, failureReason_};
+        if (FFailuresLeft > 0) {
+            --FFailuresLeft;
+            result = {false, FFailureReason};
         } else {
             result = PosixFileSystem::WriteFileDurably(path, data);
         }
@@ -149,8 +166,8 @@ public:
     }
 
 private:
-    int failuresLeft_ = 0;
-    QString failureReason_;
+    int FFailuresLeft = 0;
+    QString FFailureReason;
 };
 
 }  // namespace navak

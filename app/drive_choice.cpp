@@ -15,8 +15,23 @@ void TForm1::ComboBox1DropDown()
     ComboBox1->setEditText(text);
 }
 
-void TForm1::RadioButton1Click() { FontNumber = 1; }
-void TForm1::RadioButton2Click() { FontNumber = 2; }
-void TForm1::RadioButton3Click() { FontNumber = 3; }
-void TForm1::RadioButton4Click() { FontNumber = 4; }
-void TForm1::RadioButton5Click() { FontNumber = 5; }
+void TForm1::RadioButton1Click()
+{
+    FontNumber = 1;
+}
+void TForm1::RadioButton2Click()
+{
+    FontNumber = 2;
+}
+void TForm1::RadioButton3Click()
+{
+    FontNumber = 3;
+}
+void TForm1::RadioButton4Click()
+{
+    FontNumber = 4;
+}
+void TForm1::RadioButton5Click()
+{
+    FontNumber = 5;
+}
