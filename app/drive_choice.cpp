@@ -9,7 +9,8 @@ void TForm1::ComboBox1DropDown()
     const QString text = ComboBox1->currentText();
     const QSignalBlocker quiet(ComboBox1);
     ComboBox1->clear();
-    ComboBox1->addItems(FPlatform.drives.RemovableDriveRoots());
+    for (const navak::Drive& drive : FPlatform.drives.RemovableDrives())
+        ComboBox1->addItem(drive.root);
     // Filling the list must not pick an item: only the user's choice counts as a selection.
     ComboBox1->setCurrentIndex(-1);
     ComboBox1->setEditText(text);

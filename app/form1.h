@@ -2,6 +2,7 @@
 // The program's one window. Its layout lives in form1.ui; the handlers bound there by name are
 // defined beside the subsystem that owns them (installer/, calendar/, app/chrome.cpp).
 
+#include "installer/card.h"
 #include "platform/platform.h"
 #include "ui_form1.h"
 
@@ -55,7 +56,9 @@ private:
     void PlaceCentredOnce();
     void UpdateSeeThroughMask();
     QString PersianWeekdayName();
-    bool WriteFontFiles(const QString& FontsDir, const QString& FontResourceName);
+    std::unique_ptr<navak::Card> OpenPickedCard();
+    bool RefuseWithoutRoom(navak::Card& Card, std::size_t PayloadSize);
+    bool FailedOnCard(const std::optional<navak::CardError>& Error);
     void ReturnToIdle();
     void RefuseUnlistedDrive(const QString& Text);
     void StartAnimation(TCommonAVI Clip);

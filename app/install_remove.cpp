@@ -1,12 +1,15 @@
 // Install and Remove: the card is checked and the work done inside the click, then the progress
-// timer takes over to tell the user.
+// timer takes over to tell the user. The work itself is the card's (installer/card.h); these
+// handlers keep the order of what the user sees.
 
 #include "app/form1.h"
+#include "installer/card.h"
 #include "installer/card_layout.h"
 #include "installer/payload.h"
 #include "installer/texts.h"
 
 #include <QCoreApplication>
+#include <QLocale>
 
 void TForm1::RefuseUnlistedDrive(const QString& Text)
 {
@@ -33,21 +36,30 @@ void TForm1::ReturnToIdle()
     Timer1->stop();
 }
 
-bool TForm1::WriteFontFiles(const QString& FontsDir, const QString& FontResourceName)
+std::unique_ptr<navak::Card> TForm1::OpenPickedCard()
 {
-    for (const QString& name : navak::kInstallOrder) {
-        const QString path = navak::FontFilePath(FontsDir, name);
-        const auto payload = navak::FindPayload(QStringLiteral("FIL"), FontResourceName);
-        const navak::WriteResult written = payload
-            ? FPlatform.files.WriteFileDurably(path, *payload)
-            : navak::WriteResult {false, QStringLiteral("Resource %1 not found").arg(FontResourceName)};
-        if (!written.ok) {
-            // The files already renamed into place are complete; no name holds a partial font.
-            FPlatform.dialogs.ShowError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, written.reason));
-            ReturnToIdle();
-            return false;
-        }
-    }
+    // Only a drive the system lists as removable right now; the field's text has to be its root.
+    return navak::Card::Open(FPlatform.files, FPlatform.drives.RemovableDrives(), ComboBox1->currentText());
+}
+
+bool TForm1::RefuseWithoutRoom(navak::Card& Card, std::size_t PayloadSize)
+{
+    const std::optional<navak::Room> room = Card.RoomToInstall(PayloadSize);
+    if (!room || room->Fits())
+        return false;
+    const QLocale locale;
+    FPlatform.dialogs.ShowMessage(navak::texts::kNotEnoughRoom.arg(locale.formattedDataSize(qint64(room->needed)),
+                                                                   locale.formattedDataSize(qint64(room->free))));
+    Label2->setVisible(false);
+    return true;
+}
+
+bool TForm1::FailedOnCard(const std::optional<navak::CardError>& Error)
+{
+    if (!Error)
+        return false;
+    FPlatform.dialogs.ShowError(navak::DescribeError(*Error));
+    ReturnToIdle();
     return true;
 }
 
@@ -66,16 +78,19 @@ void TForm1::SpeedButton1Click()
 
     Label2->setVisible(true);
     Label2->setCaption(navak::texts::kPleaseWait);
-    // The wait text must be on screen before the card is touched.
-    QCoreApplication::processEvents();
+    // The wait text must be on screen before the card is touched; the user's own clicks and keys
+    // wait until the work is done, so no second operation can start inside this one.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     ProgressBar1->setValue(0);
 
-    const auto [ResourceDir, FontsDir] = navak::CardFoldersOf(ComboBox1->currentText());
-    // A card taken out since it was picked leaves its mount point behind as a folder of the
-    // computer's own disk; it counts as a card that cannot be written.
-    const bool cardPresent = navak::LiesOnDrive(ResourceDir, FPlatform.drives.RemovableDriveRoots());
-    navak::FileSystem& files = FPlatform.files;
-    if (cardPresent && files.DirectoryExists(FontsDir)) {
+    const std::optional<std::span<const std::byte>> payload =
+        navak::FindPayload(QStringLiteral("FIL"), FontResourceName);
+    const std::unique_ptr<navak::Card> card = OpenPickedCard();
+    if (card)
+        card->ClearLeftovers();
+    if (card && payload && card->FontsDirExists()) {
+        if (RefuseWithoutRoom(*card, payload->size()))
+            return;
         if (!FPlatform.dialogs.Confirm(navak::texts::kAlreadyInstalled)) {
             Label2->setVisible(false);
             return;
@@ -83,14 +98,17 @@ void TForm1::SpeedButton1Click()
         SpeedButton1->setEnabled(false);
         SpeedButton2->setEnabled(false);
         StartAnimation(aviCopyFile);
-        files.SetFileAttributes(ResourceDir, navak::kResourceDirAttributes);
-        if (!WriteFontFiles(FontsDir, FontResourceName))
+        card->MarkResourceDir();  // FAT alone keeps the bits; the phone does not depend on them
+        if (FailedOnCard(card->WriteFontSet(*payload)) || FailedOnCard(card->Flush()))
             return;
         // A progress run left over from an earlier operation may have moved the bar meanwhile.
         ProgressBar1->setValue(0);
     } else {
-        // Creating the folder is the test that the card can be written at all.
-        if (!cardPresent || !files.CreateDirectory(ResourceDir)) {
+        if (card && payload && RefuseWithoutRoom(*card, payload->size()))
+            return;
+        // Creating the folder is the test that the card can be written at all. A card taken out
+        // or swapped since it was picked never gets this far.
+        if (!card || !payload || !card->CreateResourceDir()) {
             FPlatform.dialogs.ShowMessage(navak::texts::kCannotInstall);
             Label2->setVisible(false);
             return;
@@ -98,13 +116,15 @@ void TForm1::SpeedButton1Click()
         StartAnimation(aviCopyFile);
         SpeedButton1->setEnabled(false);
         SpeedButton2->setEnabled(false);
-        files.CreateDirectory(FontsDir);
-        files.SetFileAttributes(ResourceDir, navak::kResourceDirAttributes);
-        if (!WriteFontFiles(FontsDir, FontResourceName))
+        std::optional<navak::CardError> error = card->CreateFontsDir();
+        if (!error) {
+            card->MarkResourceDir();  // as above
+            error = card->WriteFontSet(*payload);
+        }
+        if (error)
+            card->UndoFreshFolders();
+        if (FailedOnCard(error) || FailedOnCard(card->Flush()))
             return;
-        // The new folders' entries must reach the card too, not only the files inside them.
-        files.FlushDirectory(ResourceDir);
-        files.FlushDirectory(ComboBox1->currentText());
     }
     Label2->setCaption(navak::texts::kInstalling);
     navak::Enable(Timer1);
@@ -117,9 +137,11 @@ void TForm1::SpeedButton2Click()
         return;
     }
     OperationKind = 2;
-    const auto [ResourceDir, FontsDir] = navak::CardFoldersOf(ComboBox1->currentText());
-    navak::FileSystem& files = FPlatform.files;
-    if (!files.DirectoryExists(FontsDir)) {
+    // A drive no longer listed, or one whose folders are links or other things, holds nothing of ours.
+    const std::unique_ptr<navak::Card> card = OpenPickedCard();
+    if (card)
+        card->ClearLeftovers();
+    if (!card || !card->FontsDirExists()) {
         FPlatform.dialogs.ShowMessage(navak::texts::kNotPresent);
         return;
     }
@@ -131,24 +153,15 @@ void TForm1::SpeedButton2Click()
     SpeedButton1->setEnabled(false);
     SpeedButton2->setEnabled(false);
 
-    for (const QString& name : navak::kRemoveOrder)
-        files.DeleteFile(navak::FontFilePath(FontsDir, name));
-    // Only the four fonts are ours; a folder that still holds anything else stays.
-    files.RemoveDirectory(FontsDir);
-    files.RemoveDirectory(ResourceDir);
-
+    const navak::Card::Removal removal = card->RemoveFontSet();
     // A write-protected card lets every deletion fail quietly; never call that a removal.
-    const bool fontLeft = std::any_of(navak::kRemoveOrder.begin(), navak::kRemoveOrder.end(), [&](const QString& name) {
-        return files.FileExists(navak::FontFilePath(FontsDir, name));
-    });
-    if (fontLeft) {
+    if (removal.fontLeft) {
         ReturnToIdle();
         FPlatform.dialogs.ShowMessage(navak::texts::kRemovalFailed);
         return;
     }
-    // The card may be pulled the moment the completion text shows. Folders already gone have
-    // nothing left to flush.
-    for (const QString& folder : {FontsDir, ResourceDir, ComboBox1->currentText()})
-        files.FlushDirectory(folder);
+    // The card may be pulled the moment the completion text shows.
+    if (FailedOnCard(removal.error))
+        return;
     navak::Enable(Timer1);
 }

@@ -11,6 +11,9 @@ public:
 
     void showPopup() override;
 
+private:
+    void FollowTypedText(const QString& Text);
+
 signals:
     // Raised just before the list opens, so the owner can rebuild it first.
     void OnDropDown();

@@ -24,10 +24,6 @@ struct CardFolders {
 CardFolders CardFoldersOf(const QString& DriveRoot);
 QString FontFilePath(const QString& FontsDir, const QString& FileName);
 
-// Whether `Path` lies on one of the drives. A card's mount point outlives the card as an empty
-// folder of the computer's own disk, where writing succeeds; a vanished drive letter just fails.
-bool LiesOnDrive(const QString& Path, const QStringList& DriveRoots);
-
 // The regular, italic, bold and bold-italic files of a Latin sans family; the one chosen font
 // serves all four styles.
 inline const std::array<QString, 4> kInstallOrder = {

@@ -30,6 +30,9 @@ inline const QString kInstalled = QStringLiteral("فارسي ساز نصب شد"
 inline const QString kRemoved = QStringLiteral("فارسي ساز حذف شد");
 // the removal was not done
 inline const QString kRemovalFailed = QStringLiteral("حذف فارسي ساز انجام نشد");
+// the card has not enough room: needed %1, free %2 (sizes in the user's units)
+inline const QString kNotEnoughRoom =
+    QStringLiteral("فضاي خالي رم گوشي کافي نيست") + QChar(u'\n') + QStringLiteral("فضاي لازم: %1 - فضاي خالي: %2");
 // you cannot install on the chosen path / take the memory out and insert it again
 inline const QString kCannotInstall = QStringLiteral("شما نمي توانيد در مسير مورد نظر فارسي ساز را نصب کنيد")
     + QChar(u'\n') + QString(13, QChar(u' ')) + QStringLiteral("لطفا رم گوشي را در آورده و دوباره وارد کنيد");

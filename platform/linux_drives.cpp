@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QStorageInfo>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 
 namespace navak {
@@ -56,28 +58,29 @@ bool IsRemovableBlockDevice(const QString& sysfsRoot, const QString& deviceName)
     return ReadAttribute(disk + "/removable") == u"1" || AttachedThroughUsbOrMmc(sysfs, disk);
 }
 
-QStringList RemovableRoots(const QList<Volume>& volumes, const QString& sysfsRoot)
+QList<Drive> RemovableDrives(const QList<Volume>& volumes, const QString& sysfsRoot)
 {
-    QStringList roots;
+    QList<Drive> drives;
     for (const Volume& volume : volumes) {
-        if (volume.mountPoint.isEmpty() || volume.mountPoint == u"/" || !volume.device.startsWith(u"/dev/"))
+        if (volume.mountPoint.isEmpty() || volume.mountPoint == u"/" || !volume.device.startsWith(u"/dev/")
+            || volume.deviceNumber == 0)
             continue;
         const QString deviceName = volume.device.section(u'/', -1);
         if (IsRemovableBlockDevice(sysfsRoot, deviceName))
-            roots.append(volume.mountPoint + u'/');
+            drives.append({volume.mountPoint + u'/', volume.deviceNumber});
     }
-    roots.sort();
-    roots.removeDuplicates();
-    return roots;
+    std::sort(drives.begin(), drives.end(), [](const Drive& a, const Drive& b) { return a.root < b.root; });
+    drives.erase(std::unique(drives.begin(), drives.end()), drives.end());
+    return drives;
 }
 
 LinuxDriveList::LinuxDriveList(QString sysfsRoot)
     : FSysfsRoot(std::move(sysfsRoot))
 { }
 
-QStringList LinuxDriveList::RemovableDriveRoots()
+QList<Drive> LinuxDriveList::RemovableDrives()
 {
-    return RemovableRoots(MountedVolumes(), FSysfsRoot);
+    return navak::RemovableDrives(MountedVolumes(), FSysfsRoot);
 }
 
 QList<Volume> LinuxDriveList::MountedVolumes()
@@ -87,7 +90,10 @@ QList<Volume> LinuxDriveList::MountedVolumes()
         QString device = QFile::decodeName(storage.device());
         if (const QFileInfo link(device); link.isSymLink())
             device = link.canonicalFilePath();
-        volumes.append({storage.rootPath(), device, QString::fromLatin1(storage.fileSystemType())});
+        struct stat node { };
+        const bool isDevice = ::stat(QFile::encodeName(device).constData(), &node) == 0 && S_ISBLK(node.st_mode);
+        volumes.append({storage.rootPath(), device, QString::fromLatin1(storage.fileSystemType()),
+                        isDevice ? std::uint64_t(node.st_rdev) : 0});
     }
     return volumes;
 }

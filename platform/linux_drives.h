@@ -6,12 +6,17 @@
 
 #include <QList>
 
+#include <cstdint>
+
+#include <cstdint>
+
 namespace navak {
 
 struct Volume {
     QString mountPoint;  // decoded, e.g. "/media/user/my card"
     QString device;  // e.g. "/dev/sdb1"
     QString fsType;  // e.g. "vfat"; informative only, it does not decide
+    std::uint64_t deviceNumber = 0;  // the block device's number, which its file system carries as st_dev
 };
 
 // Whether the block device named `deviceName` ("sdb1", "mmcblk0p1") sits on a disk that a user
@@ -20,14 +25,14 @@ struct Volume {
 // calls those CD-ROM drives, not removable ones. `sysfsRoot` is "/sys" on a live system.
 bool IsRemovableBlockDevice(const QString& sysfsRoot, const QString& deviceName);
 
-// The roots to offer: mount point plus "/", so that root + "resource" names a folder on the card,
-// in ascending order without duplicates. The volume mounted at "/" is never offered.
-QStringList RemovableRoots(const QList<Volume>& volumes, const QString& sysfsRoot);
+// The drives to offer: mount point plus "/", so that root + "resource" names a folder on the card,
+// in ascending order of root without duplicates. The volume mounted at "/" is never offered.
+QList<Drive> RemovableDrives(const QList<Volume>& volumes, const QString& sysfsRoot);
 
 class LinuxDriveList : public DriveList {
 public:
     explicit LinuxDriveList(QString sysfsRoot = QStringLiteral("/sys"));
-    QStringList RemovableDriveRoots() override;
+    QList<Drive> RemovableDrives() override;
 
     // What is mounted now, with device links (/dev/disk/by-..., /dev/mapper/...) resolved.
     static QList<Volume> MountedVolumes();

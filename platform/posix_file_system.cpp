@@ -1,110 +1,90 @@
 #include "platform/posix_file_system.h"
 
-#ifdef Q_OS_WIN
-#ifndef NOMINMAX
-#define NOMINMAX  // std::min and std::max, not the macros
-#endif
-#include <windows.h>
-// windows.h turns these names into macros that would rename our own methods.
-#undef CreateDirectory
-#undef RemoveDirectory
-#undef DeleteFile
-#undef SetFileAttributes
-#else
 #include <QFile>
-#include <QRandomGenerator>
 
 #include <linux/msdos_fs.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 
-#include <cerrno>
+#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
-#endif
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <utility>
 
 namespace navak {
 
-#ifndef Q_OS_WIN
-// ---- Linux -----------------------------------------------------------------------------------
-
 namespace {
 
-QByteArray Native(const QString& path)
+QByteArray Native(const QString& name)
 {
-    return QFile::encodeName(path);
+    return QFile::encodeName(name);
 }
 
-bool StatOf(const QString& path, struct stat& status)
+Status Failure(int error)
 {
-    return ::stat(Native(path).constData(), &status) == 0;
+    return Status::Failure(error, qt_error_string(error));
+}
+Status LastFailure()
+{
+    return Failure(errno);
 }
 
-WriteResult Failure(int error)
+// A name given to a folder must be one entry of it: "..", "." or a separator would reach elsewhere.
+bool IsPlainName(const QByteArray& name)
 {
-    return {false, qt_error_string(error)};
+    return !name.isEmpty() && name != "." && name != ".." && !name.contains('/') && !name.contains('\0');
 }
 
-// Closes on scope exit; for descriptors whose close has nothing left to report.
-class FileDescriptor {
+template <typename Call> auto Retrying(Call call)
+{
+    decltype(call()) result;
+    do {
+        result = call();
+    } while (result < 0 && errno == EINTR);
+    return result;
+}
+
+class Descriptor {
 public:
-    explicit FileDescriptor(int fd)
+    explicit Descriptor(int fd = -1)
         : FFd(fd)
     { }
-    ~FileDescriptor()
+    ~Descriptor()
     {
         if (FFd >= 0)
             ::close(FFd);
     }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return FFd; }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int Get() const { return FFd; }
+    int Release() { return std::exchange(FFd, -1); }
+    // Closes now and reports it: for a written file, close is where some file systems say the
+    // data did not make it.
+    int Close()
+    {
+        const int result = ::close(std::exchange(FFd, -1));
+        // Linux releases the descriptor even when close reports EINTR.
+        return result != 0 && errno != EINTR ? errno : 0;
+    }
 
 private:
     int FFd;
 };
 
-int OpenRetrying(const char* path, int flags, mode_t mode = 0)
-{
-    int fd;
-    do {
-        fd = ::open(path, flags | O_CLOEXEC, mode);
-    } while (fd < 0 && errno == EINTR);
-    return fd;
-}
-
-// A name beside the final one, so that the rename stays on the same file system and is atomic.
-// Opened with O_EXCL and mode 0644 so that the umask applies as it would for creat(); mkstemp
-// would force 0600, and a later fchmod is refused by FAT mounts.
-int CreateTemporaryBeside(const QByteArray& folder, const QByteArray& name, QByteArray& temporary)
-{
-    static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        QByteArray suffix(6, '\0');
-        for (char& c : suffix)
-            c = kAlphabet[QRandomGenerator::global()->bounded(int(sizeof kAlphabet) - 1)];
-        temporary = folder + "/." + name + '.' + suffix;
-        const int fd = OpenRetrying(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
-        if (fd >= 0 || errno != EEXIST)
-            return fd;
-    }
-    return -1;
-}
-
-// Returns 0 or the errno of the failing write.
 int WriteAll(int fd, std::span<const std::byte> data)
 {
     // A count above SSIZE_MAX is undefined for write(); Linux moves at most this much per call.
     constexpr std::size_t kLargestWrite = 0x7ffff000;
     while (!data.empty()) {
-        const ssize_t written = ::write(fd, data.data(), std::min(data.size(), kLargestWrite));
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
+        const ssize_t written =
+            Retrying([&] { return ::write(fd, data.data(), std::min(data.size(), kLargestWrite)); });
+        if (written < 0)
             return errno;
-        }
         if (written == 0)
             return EIO;  // never spin on a write that makes no progress
         data = data.subspan(std::size_t(written));
@@ -112,217 +92,218 @@ int WriteAll(int fd, std::span<const std::byte> data)
     return 0;
 }
 
-// Writes, flushes and closes `fd`; returns 0 or the errno of the first step that failed.
-int FillSyncAndClose(int fd, std::span<const std::byte> data)
-{
-    int error = WriteAll(fd, data);
-    if (error == 0 && ::fsync(fd) != 0)
-        error = errno;
-    // Linux releases the descriptor even when close reports EINTR; any other error means the
-    // data may not have made it.
-    if (::close(fd) != 0 && errno != EINTR && error == 0)
-        error = errno;
-    return error;
-}
+class PosixFolder : public Folder {
+public:
+    PosixFolder(int fd, dev_t device)
+        : FFd(fd)
+        , FDevice(device)
+    { }
 
-// Makes the renamed entry itself durable. A few file systems cannot sync a folder on its own
-// (EINVAL); for them the file's own fsync is all there is.
-int SyncFolder(const QByteArray& folder)
-{
-    FileDescriptor fd(OpenRetrying(folder.constData(), O_RDONLY | O_DIRECTORY));
-    if (fd.get() < 0)
-        return errno;
-    if (::fsync(fd.get()) != 0 && errno != EINVAL && errno != ENOTSUP)
-        return errno;
-    return 0;
-}
+    EntryKind KindOf(const QString& name) override
+    {
+        struct stat status { };
+        const QByteArray native = Native(name);
+        if (!IsPlainName(native) || ::fstatat(FFd.Get(), native.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0)
+            return EntryKind::Missing;
+        if (S_ISDIR(status.st_mode))
+            return EntryKind::Folder;
+        return S_ISREG(status.st_mode) ? EntryKind::File : EntryKind::Other;
+    }
+
+    QStringList Names() override
+    {
+        QStringList names;
+        const int fd = ::openat(FFd.Get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        DIR* folder = fd < 0 ? nullptr : ::fdopendir(fd);
+        if (!folder) {
+            if (fd >= 0)
+                ::close(fd);
+            return names;
+        }
+        while (const dirent* entry = ::readdir(folder)) {
+            if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+                names.append(QFile::decodeName(entry->d_name));
+        }
+        ::closedir(folder);
+        names.sort();
+        return names;
+    }
+
+    Status MakeFolder(const QString& name) override
+    {
+        const QByteArray native = Native(name);
+        if (!IsPlainName(native))
+            return Failure(EINVAL);
+        return ::mkdirat(FFd.Get(), native.constData(), 0777) == 0 ? Status() : LastFailure();
+    }
+
+    std::unique_ptr<Folder> OpenFolder(const QString& name, Status& status) override
+    {
+        const QByteArray native = Native(name);
+        if (!IsPlainName(native)) {
+            status = Failure(EINVAL);
+            return nullptr;
+        }
+        // O_NOFOLLOW refuses a link with ELOOP; O_DIRECTORY refuses anything but a folder.
+        Descriptor fd(Retrying(
+            [&] { return ::openat(FFd.Get(), native.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC); }));
+        return Adopt(fd, status);
+    }
+
+    Status RemoveFolder(const QString& name) override
+    {
+        const QByteArray native = Native(name);
+        if (!IsPlainName(native))
+            return Failure(EINVAL);
+        return ::unlinkat(FFd.Get(), native.constData(), AT_REMOVEDIR) == 0 ? Status() : LastFailure();
+    }
+
+    Status DeleteFile(const QString& name) override
+    {
+        const QByteArray native = Native(name);
+        if (!IsPlainName(native))
+            return Failure(EINVAL);
+        return ::unlinkat(FFd.Get(), native.constData(), 0) == 0 ? Status() : LastFailure();
+    }
+
+    Status CreateFile(const QString& name, std::span<const std::byte> data) override
+    {
+        const QByteArray native = Native(name);
+        if (!IsPlainName(native))
+            return Failure(EINVAL);
+        // O_EXCL never opens what is there already, a link included. Mode 0644 lets the umask apply
+        // as creat() would; a later fchmod is refused by FAT mounts.
+        Descriptor fd(Retrying([&] {
+            return ::openat(FFd.Get(), native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        }));
+        if (fd.Get() < 0)
+            return LastFailure();
+        int error = WriteAll(fd.Get(), data);
+        if (error == 0 && ::fsync(fd.Get()) != 0)
+            error = errno;
+        if (const int closeError = fd.Close(); error == 0)
+            error = closeError;
+        return error == 0 ? Status() : Failure(error);
+    }
+
+    Status VerifyFile(const QString& name, std::span<const std::byte> data) override
+    {
+        const QByteArray native = Native(name);
+        if (!IsPlainName(native))
+            return Failure(EINVAL);
+        Descriptor fd(
+            Retrying([&] { return ::openat(FFd.Get(), native.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC); }));
+        if (fd.Get() < 0)
+            return LastFailure();
+        // The written pages are clean after the fsync, so dropping them makes the reads below come
+        // from the card itself.
+        ::posix_fadvise(fd.Get(), 0, 0, POSIX_FADV_DONTNEED);
+        std::byte buffer[64 * 1024];
+        std::size_t offset = 0;
+        for (;;) {
+            const ssize_t got = Retrying([&] { return ::read(fd.Get(), buffer, sizeof buffer); });
+            if (got < 0)
+                return LastFailure();
+            if (got == 0)
+                break;
+            const std::size_t count = std::size_t(got);
+            if (offset + count > data.size() || std::memcmp(buffer, data.data() + offset, count) != 0)
+                return Failure(EIO);
+            offset += count;
+        }
+        return offset == data.size() ? Status() : Failure(EIO);
+    }
+
+    Status Rename(const QString& from, const QString& to) override
+    {
+        const QByteArray source = Native(from), target = Native(to);
+        if (!IsPlainName(source) || !IsPlainName(target))
+            return Failure(EINVAL);
+        return ::renameat(FFd.Get(), source.constData(), FFd.Get(), target.constData()) == 0 ? Status() : LastFailure();
+    }
+
+    Status SetAttributes(std::uint32_t attributes) override
+    {
+        std::uint32_t value = attributes;
+        return ::ioctl(FFd.Get(), FAT_IOCTL_SET_ATTRIBUTES, &value) == 0 ? Status() : LastFailure();
+    }
+
+    Status Flush() override
+    {
+        // A few file systems cannot sync a folder on its own (EINVAL); for them each file's own
+        // fsync is all there is.
+        if (::fsync(FFd.Get()) != 0 && errno != EINVAL && errno != ENOTSUP)
+            return LastFailure();
+        return {};
+    }
+
+    std::optional<Space> FreeSpace() override
+    {
+        struct statvfs status { };
+        if (::fstatvfs(FFd.Get(), &status) != 0)
+            return std::nullopt;
+        const std::uint64_t unit = status.f_frsize ? status.f_frsize : status.f_bsize;
+        return Space {std::uint64_t(status.f_bavail) * unit, std::max<std::uint64_t>(status.f_bsize, 1)};
+    }
+
+    // Takes over an opened folder if it lies on this folder's file system.
+    std::unique_ptr<Folder> Adopt(Descriptor& fd, Status& status)
+    {
+        struct stat info { };
+        if (fd.Get() < 0)
+            status = LastFailure();
+        else if (::fstat(fd.Get(), &info) != 0)
+            status = LastFailure();
+        else if (info.st_dev != FDevice)
+            status = Failure(EXDEV);  // something mounted over the name: another drive
+        else
+            return std::make_unique<PosixFolder>(fd.Release(), FDevice);
+        return nullptr;
+    }
+
+private:
+    Descriptor FFd;
+    dev_t FDevice;
+};
 
 }  // namespace
 
-bool PosixFileSystem::DirectoryExists(const QString& path)
+std::unique_ptr<Folder> PosixFileSystem::OpenDriveRoot(const Drive& drive, Status& status)
 {
-    struct stat status { };
-    return StatOf(path, status) && S_ISDIR(status.st_mode);
+    // The root is a mount point the system listed, so any link on the way to it is the system's own;
+    // what counts is the device found at the end.
+    Descriptor fd(Retrying([&] { return ::open(Native(drive.root).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); }));
+    struct stat info { };
+    if (fd.Get() < 0 || ::fstat(fd.Get(), &info) != 0) {
+        status = LastFailure();
+        return nullptr;
+    }
+    // A card taken out leaves its mount point behind as a folder of the computer's own disk; its
+    // device tells the two apart.
+    if (info.st_dev != dev_t(drive.device)) {
+        status = Failure(ENODEV);
+        return nullptr;
+    }
+    status = {};
+    return std::make_unique<PosixFolder>(fd.Release(), info.st_dev);
 }
 
-bool PosixFileSystem::CreateDirectory(const QString& path)
+std::optional<std::uint64_t> PosixFileSystem::DeviceOf(const QString& path)
 {
-    return ::mkdir(Native(path).constData(), 0777) == 0;
-}
-
-bool PosixFileSystem::RemoveDirectory(const QString& path)
-{
-    return ::rmdir(Native(path).constData()) == 0;
-}
-
-bool PosixFileSystem::DeleteFile(const QString& path)
-{
-    return ::unlink(Native(path).constData()) == 0;
-}
-
-bool PosixFileSystem::FileExists(const QString& path)
-{
-    struct stat status { };
-    return StatOf(path, status) && !S_ISDIR(status.st_mode);
-}
-
-bool PosixFileSystem::SetFileAttributes(const QString& path, std::uint32_t attributes)
-{
-    // O_NONBLOCK keeps a FIFO under that name from hanging the open.
-    FileDescriptor fd(OpenRetrying(Native(path).constData(), O_RDONLY | O_NONBLOCK));
-    if (fd.get() < 0)
-        return false;
-    std::uint32_t value = attributes;
-    return ::ioctl(fd.get(), FAT_IOCTL_SET_ATTRIBUTES, &value) == 0;
-}
-
-bool PosixFileSystem::FlushDirectory(const QString& path)
-{
-    return SyncFolder(Native(path)) == 0;
+    struct stat info { };
+    if (::stat(Native(path).constData(), &info) != 0)
+        return std::nullopt;
+    return std::uint64_t(info.st_dev);
 }
 
 std::optional<std::uint32_t> PosixFileSystem::FatAttributes(const QString& path)
 {
-    FileDescriptor fd(OpenRetrying(Native(path).constData(), O_RDONLY | O_NONBLOCK));
-    if (fd.get() < 0)
-        return std::nullopt;
+    // O_NONBLOCK keeps a FIFO under that name from hanging the open.
+    Descriptor fd(Retrying([&] { return ::open(Native(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC); }));
     std::uint32_t value = 0;
-    if (::ioctl(fd.get(), FAT_IOCTL_GET_ATTRIBUTES, &value) != 0)
+    if (fd.Get() < 0 || ::ioctl(fd.Get(), FAT_IOCTL_GET_ATTRIBUTES, &value) != 0)
         return std::nullopt;
     return value;
 }
-
-WriteResult PosixFileSystem::WriteFileDurably(const QString& path, std::span<const std::byte> data)
-{
-    const QByteArray target = Native(path);
-    const qsizetype slash = target.lastIndexOf('/');
-    const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : target.left(slash);
-    const QByteArray name = target.mid(slash + 1);
-
-    QByteArray temporary;
-    const int fd = CreateTemporaryBeside(folder, name, temporary);
-    if (fd < 0)
-        return Failure(errno);
-    // Until the rename the final name still holds whatever it held before, so a failure up to
-    // there only has to take the temporary file away again.
-    int error = FillSyncAndClose(fd, data);
-    if (error == 0 && ::rename(temporary.constData(), target.constData()) != 0)
-        error = errno;
-    if (error != 0) {
-        ::unlink(temporary.constData());
-        return Failure(error);
-    }
-    // The new content is in place under its name now; what can still fail is the proof that the
-    // folder entry reached the medium, and a user about to pull the card needs to hear of that.
-    if (const int syncError = SyncFolder(folder))
-        return Failure(syncError);
-    return {};
-}
-
-#else
-// ---- Windows ---------------------------------------------------------------------------------
-
-namespace {
-
-LPCWSTR Wide(const QString& path)
-{
-    return reinterpret_cast<LPCWSTR>(path.utf16());
-}
-
-WriteResult Failure(DWORD error)
-{
-    wchar_t* text = nullptr;
-    FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                   error, 0, reinterpret_cast<LPWSTR>(&text), 0, nullptr);
-    const QString reason = QString::fromWCharArray(text ? text : L"").trimmed();
-    LocalFree(text);
-    return {false, reason};
-}
-
-}  // namespace
-
-bool PosixFileSystem::DirectoryExists(const QString& path)
-{
-    const DWORD attributes = GetFileAttributesW(Wide(path));
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-bool PosixFileSystem::CreateDirectory(const QString& path)
-{
-    return CreateDirectoryW(Wide(path), nullptr) != FALSE;
-}
-
-bool PosixFileSystem::RemoveDirectory(const QString& path)
-{
-    return RemoveDirectoryW(Wide(path)) != FALSE;
-}
-
-bool PosixFileSystem::DeleteFile(const QString& path)
-{
-    return DeleteFileW(Wide(path)) != FALSE;
-}
-
-bool PosixFileSystem::FileExists(const QString& path)
-{
-    const DWORD attributes = GetFileAttributesW(Wide(path));
-    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-bool PosixFileSystem::SetFileAttributes(const QString& path, std::uint32_t attributes)
-{
-    return SetFileAttributesW(Wide(path), attributes) != FALSE;
-}
-
-// MOVEFILE_WRITE_THROUGH has already put each renamed entry on the medium.
-bool PosixFileSystem::FlushDirectory(const QString&)
-{
-    return true;
-}
-
-std::optional<std::uint32_t> PosixFileSystem::FatAttributes(const QString& path)
-{
-    const DWORD attributes = GetFileAttributesW(Wide(path));
-    if (attributes == INVALID_FILE_ATTRIBUTES)
-        return std::nullopt;
-    return attributes;
-}
-
-WriteResult PosixFileSystem::WriteFileDurably(const QString& path, std::span<const std::byte> data)
-{
-    const qsizetype separator = std::max(path.lastIndexOf(u'\\'), path.lastIndexOf(u'/'));
-    const QString folder = separator < 0 ? QStringLiteral(".") : path.left(separator + 1);
-    wchar_t temporary[MAX_PATH + 1] = {};
-    if (!GetTempFileNameW(Wide(folder), L"nvk", 0, temporary))
-        return Failure(GetLastError());
-    const auto abandon = [&](DWORD error) {
-        DeleteFileW(temporary);
-        return Failure(error);
-    };
-    HANDLE file = CreateFileW(temporary, GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return abandon(GetLastError());
-    while (!data.empty()) {
-        DWORD written = 0;
-        const DWORD chunk = DWORD(std::min<std::size_t>(data.size(), 1u << 30));
-        const BOOL ok = WriteFile(file, data.data(), chunk, &written, nullptr);
-        if (!ok || written == 0) {
-            const DWORD error = ok ? DWORD(ERROR_WRITE_FAULT) : GetLastError();
-            CloseHandle(file);
-            return abandon(error);
-        }
-        data = data.subspan(written);
-    }
-    if (!FlushFileBuffers(file)) {
-        const DWORD error = GetLastError();
-        CloseHandle(file);
-        return abandon(error);
-    }
-    CloseHandle(file);
-    if (!MoveFileExW(temporary, Wide(path), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        return abandon(GetLastError());
-    return {};
-}
-
-#endif
 
 }  // namespace navak

@@ -1,27 +1,18 @@
 #pragma once
-// Folders and files with the Windows semantics the handlers were written against, on the
-// POSIX calls of Linux (and on the Win32 calls when built for Windows).
+// Folders on Linux, held open as descriptors: every call is relative to one (openat and its
+// kin) and none follows a link, so a name can never lead off the card.
 
-#include "platform/platform.h"
-
-#include <cstdint>
-#include <optional>
+#include "platform/file_system.h"
 
 namespace navak {
 
 class PosixFileSystem : public FileSystem {
 public:
-    bool DirectoryExists(const QString& path) override;
-    bool CreateDirectory(const QString& path) override;
-    bool RemoveDirectory(const QString& path) override;
-    bool DeleteFile(const QString& path) override;
-    bool FileExists(const QString& path) override;
-    // On Linux only a FAT file system keeps these bits; anywhere else the call fails.
-    bool SetFileAttributes(const QString& path, std::uint32_t attributes) override;
-    WriteResult WriteFileDurably(const QString& path, std::span<const std::byte> data) override;
-    bool FlushDirectory(const QString& path) override;
+    std::unique_ptr<Folder> OpenDriveRoot(const Drive& drive, Status& status) override;
 
-    // The attribute byte as the medium stores it, or nothing where the file system has none.
+    // The device number of the file system mounted at `path`, or nothing where none is reachable.
+    static std::optional<std::uint64_t> DeviceOf(const QString& path);
+    // The attribute byte as a FAT medium stores it, or nothing where the file system has none.
     static std::optional<std::uint32_t> FatAttributes(const QString& path);
 };
 

@@ -7,15 +7,20 @@
 
 namespace navak {
 
-QStringList WindowsDriveList::RemovableDriveRoots()
+QList<Drive> WindowsDriveList::RemovableDrives()
 {
-    QStringList roots;
+    QList<Drive> drives;
     for (char16_t letter = u'C'; letter <= u'Z'; ++letter) {
         const QString root = QChar(letter) + QStringLiteral(":\\");
-        if (GetDriveTypeW(reinterpret_cast<LPCWSTR>(root.utf16())) == DRIVE_REMOVABLE)
-            roots.append(root);
+        const auto wide = reinterpret_cast<LPCWSTR>(root.utf16());
+        if (GetDriveTypeW(wide) != DRIVE_REMOVABLE)
+            continue;
+        // A reader with no card in it is still offered; opening it then finds no volume.
+        DWORD serial = 0;
+        GetVolumeInformationW(wide, nullptr, 0, &serial, nullptr, nullptr, nullptr, 0);
+        drives.append({root, serial});
     }
-    return roots;
+    return drives;
 }
 
 }  // namespace navak

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <utility>
 
 namespace navak {
@@ -55,13 +57,18 @@ private:
 
 class FakeDriveList : public DriveList {
 public:
-    QStringList roots;
+    QList<Drive> drives;
     int calls = 0;  // how often the list was asked for
 
-    QStringList RemovableDriveRoots() override
+    QList<Drive> RemovableDrives() override
     {
         ++calls;
-        return roots;
+        return drives;
+    }
+    // A folder of this machine standing in for a card: listed under its own path and device.
+    static Drive FolderAsDrive(const QString& folder)
+    {
+        return {folder.endsWith(u'/') ? folder : folder + u'/', PosixFileSystem::DeviceOf(folder).value_or(0)};
     }
 };
 
@@ -95,79 +102,108 @@ public:
     }
 };
 
-// The real file system, with a record of what was asked of it and failures to order.
+// The real file system, with a record of every call made on a folder and failures to order. The
+// record reads "<call> <path on the card>", e.g. "CreateFile resource/fonts/.Sans-Serif_Latin-Bold.ttf.Ab12Cd".
 class RecordingFileSystem : public PosixFileSystem {
 public:
-    struct Write {
-        QString path;
-        qsizetype size;
-        bool ok;
-    };
+    QStringList log;
+    // Asked before each call with its record line; a failure it returns is reported instead and
+    // the call is not made, as a full or broken card would answer.
+    std::function<std::optional<Status>(const QString& call)> fail;
 
-    QStringList log;  // "CreateDirectory <path>", ... in call order
-    QList<std::pair<QString, std::uint32_t>> attributeCalls;
-    QList<Write> writes;
-
-    // The next `count` writes fail with `reason` and touch nothing, as a full card's would.
-    void FailNextWrites(int count, QString reason)
+    std::unique_ptr<Folder> OpenDriveRoot(const Drive& drive, Status& status) override
     {
-        FFailuresLeft = count;
-        FFailureReason = std::move(reason);
+        log.append(QStringLiteral("OpenDriveRoot ") + drive.root);
+        std::unique_ptr<Folder> root = PosixFileSystem::OpenDriveRoot(drive, status);
+        return root ? std::make_unique<RecordingFolder>(*this, std::move(root), QString()) : nullptr;
     }
 
-    bool DirectoryExists(const QString& path) override
+    // The record lines of one kind of call, without the call's name.
+    QStringList Calls(const QString& call) const
     {
-        log.append(QStringLiteral("DirectoryExists ") + path);
-        return PosixFileSystem::DirectoryExists(path);
-    }
-    bool CreateDirectory(const QString& path) override
-    {
-        log.append(QStringLiteral("CreateDirectory ") + path);
-        return PosixFileSystem::CreateDirectory(path);
-    }
-    bool RemoveDirectory(const QString& path) override
-    {
-        log.append(QStringLiteral("RemoveDirectory ") + path);
-        return PosixFileSystem::RemoveDirectory(path);
-    }
-    bool DeleteFile(const QString& path) override
-    {
-        log.append(QStringLiteral("DeleteFile ") + path);
-        return PosixFileSystem::DeleteFile(path);
-    }
-    bool FileExists(const QString& path) override
-    {
-        log.append(QStringLiteral("FileExists ") + path);
-        return PosixFileSystem::FileExists(path);
-    }
-    bool SetFileAttributes(const QString& path, std::uint32_t attributes) override
-    {
-        log.append(QStringLiteral("SetFileAttributes ") + path);
-        attributeCalls.append({path, attributes});
-        return PosixFileSystem::SetFileAttributes(path, attributes);
-    }
-    bool FlushDirectory(const QString& path) override
-    {
-        log.append(QStringLiteral("FlushDirectory ") + path);
-        return PosixFileSystem::FlushDirectory(path);
-    }
-    WriteResult WriteFileDurably(const QString& path, std::span<const std::byte> data) override
-    {
-        log.append(QStringLiteral("WriteFileDurably ") + path);
-        WriteResult result;
-        if (FFailuresLeft > 0) {
-            --FFailuresLeft;
-            result = {false, FFailureReason};
-        } else {
-            result = PosixFileSystem::WriteFileDurably(path, data);
-        }
-        writes.append({path, qsizetype(data.size()), result.ok});
-        return result;
+        QStringList paths;
+        for (const QString& line : log)
+            if (line.startsWith(call + u' '))
+                paths.append(line.mid(call.size() + 1));
+        return paths;
     }
 
 private:
-    int FFailuresLeft = 0;
-    QString FFailureReason;
+    class RecordingFolder : public Folder {
+    public:
+        RecordingFolder(RecordingFileSystem& owner, std::unique_ptr<Folder> inner, QString path)
+            : FOwner(owner)
+            , FInner(std::move(inner))
+            , FPath(std::move(path))
+        { }
+        EntryKind KindOf(const QString& name) override { return FInner->KindOf(name); }
+        QStringList Names() override { return FInner->Names(); }
+        Status MakeFolder(const QString& name) override
+        {
+            return Call("MakeFolder", name, [&] { return FInner->MakeFolder(name); });
+        }
+        std::unique_ptr<Folder> OpenFolder(const QString& name, Status& status) override
+        {
+            std::unique_ptr<Folder> inner;
+            status = Call("OpenFolder", name, [&] {
+                Status opened;
+                inner = FInner->OpenFolder(name, opened);
+                return opened;
+            });
+            return inner ? std::make_unique<RecordingFolder>(FOwner, std::move(inner), Join(name)) : nullptr;
+        }
+        Status RemoveFolder(const QString& name) override
+        {
+            return Call("RemoveFolder", name, [&] { return FInner->RemoveFolder(name); });
+        }
+        Status DeleteFile(const QString& name) override
+        {
+            return Call("DeleteFile", name, [&] { return FInner->DeleteFile(name); });
+        }
+        Status CreateFile(const QString& name, std::span<const std::byte> data) override
+        {
+            return Call("CreateFile", name, [&] { return FInner->CreateFile(name, data); });
+        }
+        Status VerifyFile(const QString& name, std::span<const std::byte> data) override
+        {
+            return Call("VerifyFile", name, [&] { return FInner->VerifyFile(name, data); });
+        }
+        Status Rename(const QString& from, const QString& to) override
+        {
+            return Call("Rename", from + QStringLiteral(" -> ") + Join(to), [&] { return FInner->Rename(from, to); });
+        }
+        Status SetAttributes(std::uint32_t attributes) override
+        {
+            return Call("SetAttributes", QString(), [&] { return FInner->SetAttributes(attributes); });
+        }
+        Status Flush() override
+        {
+            return Call("Flush", QString(), [&] { return FInner->Flush(); });
+        }
+        std::optional<Space> FreeSpace() override { return FInner->FreeSpace(); }
+
+    private:
+        QString Join(const QString& name) const
+        {
+            if (name.isEmpty())
+                return FPath.isEmpty() ? QStringLiteral(".") : FPath;
+            return FPath.isEmpty() ? name : FPath + u'/' + name;
+        }
+        template <typename Run> Status Call(const char* call, const QString& name, Run run)
+        {
+            const QString line = (QString::fromLatin1(call) + u' ' + Join(name)).trimmed();
+            FOwner.log.append(line);
+            if (FOwner.fail) {
+                if (std::optional<Status> failure = FOwner.fail(line))
+                    return *failure;
+            }
+            return run();
+        }
+
+        RecordingFileSystem& FOwner;
+        std::unique_ptr<Folder> FInner;
+        QString FPath;
+    };
 };
 
 }  // namespace navak

@@ -26,7 +26,7 @@ struct TestWindow {
     TestWindow()
     {
         OperationKind = 0;
-        drives.roots = {Root()};
+        drives.drives = {navak::FakeDriveList::FolderAsDrive(card.path())};
     }
 
     QString Root() const { return card.path() + QLatin1Char('/'); }

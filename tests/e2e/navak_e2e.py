@@ -32,7 +32,7 @@ IN_NAMESPACE = "NAVAK_E2E_IN_NAMESPACE"
 
 SCREEN_W, SCREEN_H = 1024, 768
 SKY_BLUE = (166, 202, 240)
-CARD_SIZE = 4 * 1024 * 1024
+CARD_SIZE = 8 * 1024 * 1024  # a re-install needs the new set beside the old one
 
 # Control boxes in window coordinates: left, top, width, height (app/form1.ui).
 INSTALL_BUTTON = (24, 56, 73, 22)
@@ -684,28 +684,25 @@ def read_only_card_remove(r):
 
 
 def full_card(room_for_fonts):
-    """A card with room for `room_for_fonts` copies of the default font."""
+    """A card with room for `room_for_fonts` copies of the default font: too little for the four,
+    which is found before anything is written."""
 
     def case(r):
         payload = r.payloads["FONT05"]
         card = r.card()
         card.fill(leave=int(room_for_fonts * len(payload)))
+        before = card.entries()
         log(f"  {card.free_bytes()} bytes free, the font takes {len(payload)}")
         app = r.start()
         app.pick_card()
         app.click(INSTALL_BUTTON)
         box = app.message_box("navak")
-        frame = r.screen.shot(f"full-card-{room_for_fonts}-error")
-        check(app.icon(box, frame) == "critical", "the write failure is not shown as an error")
-        fonts = card.fonts()
-        written = sorted(p.name for p in fonts.iterdir()) if fonts.is_dir() else []
-        complete = int(room_for_fonts)
-        check(written == sorted(FONT_FILES[:complete]), f"after the failure the fonts folder holds {written}")
-        for name in written:
-            check((fonts / name).read_bytes() == payload, f"{name} is left incomplete")
+        frame = r.screen.shot(f"full-card-{room_for_fonts}-no-room")
+        check(app.icon(box, frame) is None, "the no-room box is not a plain message")
         app.answer(box, "Return")
-        frame = app.wait_idle("the window usable after the error", SHORT)
+        frame = app.wait_idle("the window usable after the refusal", SHORT)
         r.screen.shot(f"full-card-{room_for_fonts}-after", frame)
+        check(card.entries() == before, f"the card changed: {card.entries()}")
 
     return case
 

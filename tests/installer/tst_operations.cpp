@@ -4,7 +4,7 @@
 #include "../window_fixture.h"
 #include "installer/card_layout.h"
 #include "installer/payload.h"
-#include "installer/texts.h"
+#include "tests/expected_texts.h"
 
 using Kind = navak::FakeDialogs::Kind;
 
@@ -80,7 +80,7 @@ private slots:
         QTest::addColumn<bool>("working");
         QTest::addColumn<int>("operationKind");
 
-        using namespace navak::texts;
+        using namespace expected;
         const QList<bool> none, yes {true}, no {false};
         QTest::newRow("install, fresh card")
             << Card::Empty << "install" << true << none << 5 << QStringList() << Fonts::Payload << true << true << 1;
@@ -163,7 +163,7 @@ private slots:
             QVERIFY(window.form.Timer1->isActive());
             QVERIFY(!window.form.Label2->isHidden());
             QCOMPARE(window.form.Label2->Caption(),
-                     operationKind == 1 ? navak::texts::kInstalling : navak::texts::kRemoving);
+                     operationKind == 1 ? expected::kInstalling : expected::kRemoving);
             QVERIFY(!window.form.Animate1->isHidden() && window.form.Animate1->Active());
             QCOMPARE(window.form.Animate1->CommonAVI(), operationKind == 1 ? aviCopyFile : aviRecycleFile);
             QCOMPARE(window.form.ProgressBar1->value(), 0);
@@ -177,13 +177,13 @@ private slots:
         TestWindow window;
         window.PickCard();
         window.form.SpeedButton1Click();
-        const QList<std::pair<QString, std::uint32_t>> asked {{window.ResourceDir(), 0x16}};
-        QCOMPARE(window.files.attributeCalls, asked);
-        // The card is checked before the wait text goes away, and written in this order.
-        const QStringList writes = window.files.log.filter(QStringLiteral("WriteFileDurably"));
+        QCOMPARE(window.files.Calls(QStringLiteral("SetAttributes")), QStringList {"resource"});
+        // Written in this order, each under a name of its own before it takes the final one.
+        const QStringList writes = window.files.Calls(QStringLiteral("CreateFile"));
         QCOMPARE(writes.size(), 4);
+        const QStringList order {"Italic", "Regular", "Bold", "BoldItalic"};
         for (int i = 0; i < 4; ++i)
-            QVERIFY(writes[i].endsWith(navak::kInstallOrder[i]));
+            QVERIFY2(writes[i].startsWith("resource/fonts/.Sans-Serif_Latin-" + order[i] + ".ttf."), qPrintable(writes[i]));
     }
 
     void emptyFieldChangesNothing()
@@ -191,7 +191,7 @@ private slots:
         TestWindow window;
         OperationKind = 7;
         window.form.SpeedButton1Click();
-        QCOMPARE(Boxes(window.dialogs), QStringList {Message(navak::texts::kSpecifyDrivePath)});
+        QCOMPARE(Boxes(window.dialogs), QStringList {Message(expected::kSpecifyDrivePath)});
         QCOMPARE(OperationKind, 7);
         QVERIFY(window.Idle());
         QVERIFY(window.files.log.isEmpty());
@@ -200,7 +200,7 @@ private slots:
     void refusedDriveSelectsTheFirstSoTheNextClickGoesAhead()
     {
         TestWindow window;
-        window.drives.roots = {window.Root(), QStringLiteral("/nonexistent/other/")};
+        window.drives.drives.append({QStringLiteral("/nonexistent/other/"), 1});
         window.form.ComboBox1DropDown();
         window.form.ComboBox1->setEditText(QStringLiteral("typed"));
         window.form.SpeedButton1Click();
@@ -217,9 +217,9 @@ private slots:
         // Its mount point stays behind as a folder of the computer's own disk.
         TestWindow window;
         window.PickCard();
-        window.drives.roots = {QStringLiteral("/media/other/")};
+        window.drives.drives = {{QStringLiteral("/media/other/"), 1}};
         window.form.SpeedButton1Click();
-        QCOMPARE(Boxes(window.dialogs), QStringList {Message(navak::texts::kCannotInstall)});
+        QCOMPARE(Boxes(window.dialogs), QStringList {Message(expected::kCannotInstall)});
         QVERIFY(QDir(window.card.path()).isEmpty());
         QVERIFY(window.Idle());
     }
@@ -228,7 +228,11 @@ private slots:
     {
         TestWindow window;
         window.PickCard();
-        window.files.FailNextWrites(1, QStringLiteral("No space left on device"));
+        window.files.fail = [](const QString& call) -> std::optional<navak::Status> {
+            if (call.startsWith(QStringLiteral("CreateFile")))
+                return navak::Status::Failure(ENOSPC, QStringLiteral("No space left on device"));
+            return std::nullopt;
+        };
         window.form.SpeedButton1Click();
 
         const QString first = navak::FontFilePath(window.FontsDir(), navak::kInstallOrder[0]);
@@ -237,36 +241,34 @@ private slots:
         QVERIFY(errors[0].contains(first));
         QVERIFY(errors[0].contains(QStringLiteral("No space left on device")));
         QVERIFY(window.Idle());
-        // No later file was tried, and nothing half-written sits under a final name.
-        QCOMPARE(window.files.writes.size(), 1);
-        QCOMPARE(QDir(window.FontsDir()).entryList(QDir::Files | QDir::Hidden), QStringList());
+        // No later file was tried, and the folders this install made are gone again: the card is as
+        // it was.
+        QCOMPARE(window.files.Calls(QStringLiteral("CreateFile")).size(), 1);
+        QVERIFY(QDir(window.card.path()).isEmpty());
     }
 
     void removalThatDidNotHappenIsNotReportedAsDone()
     {
         // A write-protected card: every deletion fails and the fonts stay.
-        struct ProtectedCard : navak::RecordingFileSystem {
-            bool DeleteFile(const QString&) override { return false; }
-            bool RemoveDirectory(const QString&) override { return false; }
+        TestWindow window;
+        window.files.fail = [](const QString& call) -> std::optional<navak::Status> {
+            if (call.startsWith(QStringLiteral("DeleteFile")) || call.startsWith(QStringLiteral("RemoveFolder")))
+                return navak::Status::Failure(EROFS, QStringLiteral("Read-only file system"));
+            return std::nullopt;
         };
-        ProtectedCard files;
-        navak::FakeDriveList drives;
-        navak::FakeDialogs dialogs;
-        navak::FakeShell shell;
-        navak::FakeClock clock {{QDateTime(QDate(2010, 9, 23), QTime(9, 0))}};
-        QTemporaryDir card;
-        TForm1 form({files, drives, dialogs, shell, clock});
-        drives.roots = {card.path() + QLatin1Char('/')};
+        auto& form = window.form;
+        auto& dialogs = window.dialogs;
+        const QTemporaryDir& card = window.card;
         QVERIFY(QDir().mkpath(card.filePath(QStringLiteral("resource/fonts"))));
         QFile font(card.filePath(QStringLiteral("resource/fonts/Sans-Serif_Latin-Bold.ttf")));
         QVERIFY(font.open(QIODevice::WriteOnly));
-        form.ComboBox1DropDown();
-        form.ComboBox1->setCurrentIndex(0);
+        window.PickCard();
         dialogs.answers = {true};
 
         form.SpeedButton2Click();
 
-        QCOMPARE(dialogs.Texts(Kind::Message), QStringList {navak::texts::kRemovalFailed});
+        // the removal was not done
+        QCOMPARE(dialogs.Texts(Kind::Message), QStringList {QStringLiteral("حذف فارسي ساز انجام نشد")});
         QVERIFY(!form.Timer1->isActive());
         QVERIFY(form.SpeedButton1->isEnabled() && form.SpeedButton2->isEnabled());
         QVERIFY(form.Label2->isHidden() && form.Animate1->isHidden());
@@ -275,7 +277,7 @@ private slots:
     void dropDownOffersTheDrivesAndKeepsTheText()
     {
         TestWindow window;
-        window.drives.roots = {QStringLiteral("/media/a/"), QStringLiteral("/media/b/")};
+        window.drives.drives = {{QStringLiteral("/media/a/"), 1}, {QStringLiteral("/media/b/"), 2}};
         window.form.ComboBox1->setEditText(QStringLiteral("typed"));
         window.form.ComboBox1DropDown();
         QCOMPARE(window.form.ComboBox1->count(), 2);
@@ -283,7 +285,7 @@ private slots:
         QCOMPARE(window.form.ComboBox1->currentText(), QStringLiteral("typed"));
         QCOMPARE(window.form.ComboBox1->currentIndex(), -1);
 
-        window.drives.roots.clear();
+        window.drives.drives.clear();
         window.form.ComboBox1DropDown();
         QCOMPARE(window.form.ComboBox1->count(), 0);
         QCOMPARE(window.form.ComboBox1->currentText(), QStringLiteral("typed"));
@@ -293,9 +295,9 @@ private slots:
     {
         QTest::addColumn<int>("operationKind");
         QTest::addColumn<QString>("completion");
-        QTest::newRow("install") << 1 << navak::texts::kInstalled;
-        QTest::newRow("remove") << 2 << navak::texts::kRemoved;
-        QTest::newRow("anything else") << 0 << navak::texts::kRemoved;
+        QTest::newRow("install") << 1 << expected::kInstalled;
+        QTest::newRow("remove") << 2 << expected::kRemoved;
+        QTest::newRow("anything else") << 0 << expected::kRemoved;
     }
     void progressRunsThenCompletesThenReturns()
     {

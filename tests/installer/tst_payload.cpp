@@ -63,21 +63,6 @@ private slots:
         QCOMPARE(navak::FontFilePath(fontsDir, navak::kInstallOrder[2]),
                  QStringLiteral("/media/card/resource/fonts/Sans-Serif_Latin-Bold.ttf"));
     }
-
-    void pathLiesOnADriveOnlyBelowItsRoot_data()
-    {
-        QTest::addColumn<QString>("path");
-        QTest::addColumn<bool>("onDrive");
-        QTest::newRow("the card's folder") << "/media/card/resource" << true;
-        QTest::newRow("a root without its separator") << "/media/cardresource" << false;
-        QTest::newRow("the computer's disk") << "/home/user/resource" << false;
-    }
-    void pathLiesOnADriveOnlyBelowItsRoot()
-    {
-        QFETCH(QString, path);
-        QFETCH(bool, onDrive);
-        QCOMPARE(navak::LiesOnDrive(path, {QStringLiteral("/media/card/"), QStringLiteral("/media/usb/")}), onDrive);
-    }
 };
 
 QTEST_GUILESS_MAIN(TestPayload)

@@ -9,7 +9,7 @@
 #include <QtTest>
 
 using navak::IsRemovableBlockDevice;
-using navak::RemovableRoots;
+using navak::RemovableDrives;
 using navak::Volume;
 
 namespace {
@@ -116,19 +116,23 @@ void DriveTests::roots()
 {
     const FakeSysfs sysfs;
     const QList<Volume> volumes {
-        {"/media/user/STICK", "/dev/sdb1", "vfat"},
-        {"/", "/dev/mmcblk0p2", "ext4"},  // a system started from a card still keeps its root
-        {"/media/user/my card", "/dev/mmcblk0p1", "vfat"},
-        {"/boot", "/dev/sda1", "ext4"},
-        {"/media/cdrom", "/dev/sr0", "iso9660"},
-        {"/proc", "proc", "proc"},
-        {"/run/user/1000", "tmpfs", "tmpfs"},
-        {"/media/user/BACKUP", "/dev/sdc1", "exfat"},
-        {"/media/user/STICK", "/dev/sdb1", "vfat"},  // mounted over itself, listed twice
+        {"/media/user/STICK", "/dev/sdb1", "vfat", 0x811},
+        {"/", "/dev/mmcblk0p2", "ext4", 0xb302},  // a system started from a card still keeps its root
+        {"/media/user/my card", "/dev/mmcblk0p1", "vfat", 0xb301},
+        {"/boot", "/dev/sda1", "ext4", 0x801},
+        {"/media/cdrom", "/dev/sr0", "iso9660", 0xb00},
+        {"/proc", "proc", "proc", 0},
+        {"/run/user/1000", "tmpfs", "tmpfs", 0},
+        {"/media/user/BACKUP", "/dev/sdc1", "exfat", 0x821},
+        {"/media/user/STICK", "/dev/sdb1", "vfat", 0x811},  // mounted over itself, listed twice
+        {"/media/user/GONE", "/dev/sdb1", "vfat", 0},  // its device node could not be looked at
     };
-    const QStringList roots = RemovableRoots(volumes, sysfs.Root());
-    QCOMPARE(roots, (QStringList {"/media/user/BACKUP/", "/media/user/STICK/", "/media/user/my card/"}));
-    QCOMPARE(roots.at(2) + "resource", QStringLiteral("/media/user/my card/resource"));
+    const QList<navak::Drive> drives = RemovableDrives(volumes, sysfs.Root());
+    QCOMPARE(drives,
+             (QList<navak::Drive> {
+                 {"/media/user/BACKUP/", 0x821}, {"/media/user/STICK/", 0x811}, {"/media/user/my card/", 0xb301}}));
+    const QString roots2 = drives.at(2).root;
+    QCOMPARE(roots2 + "resource", QStringLiteral("/media/user/my card/resource"));
 }
 
 void DriveTests::onCard_data()

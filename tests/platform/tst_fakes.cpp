@@ -1,6 +1,7 @@
 // The fakes other tests lean on: their scripts must run out the way those tests assume.
 #include "tests/fakes.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -54,28 +55,34 @@ void FakeTests::clockRepeatsItsLastTime()
 void FakeTests::recordingFileSystemFailsOnOrderThenWritesForReal()
 {
     QTemporaryDir card;
+    QVERIFY(QDir(card.path()).mkdir("fonts"));
     RecordingFileSystem files;
-    files.FailNextWrites(1, "No space left on device");
+    files.fail = [](const QString& call) -> std::optional<Status> {
+        if (call == "CreateFile fonts/a.ttf")
+            return Status::Failure(ENOSPC, "No space left on device");
+        return std::nullopt;
+    };
     const QByteArray font("font");
     const auto bytes = std::as_bytes(std::span(font.constData(), std::size_t(font.size())));
-    const QString first = card.filePath("a.ttf");
-    const QString second = card.filePath("b.ttf");
 
-    const WriteResult failed = files.WriteFileDurably(first, bytes);
-    QVERIFY(!failed.ok);
-    QCOMPARE(failed.reason, QStringLiteral("No space left on device"));
-    QVERIFY(!QFile::exists(first));
-    QVERIFY(files.WriteFileDurably(second, bytes).ok);
-    QVERIFY(QFile::exists(second));
+    Status status;
+    const auto root = files.OpenDriveRoot(FakeDriveList::FolderAsDrive(card.path()), status);
+    QVERIFY(root);
+    const auto fonts = root->OpenFolder("fonts", status);
+    QVERIFY(fonts);
+    const Status failed = fonts->CreateFile("a.ttf", bytes);
+    QCOMPARE(failed.Code(), ENOSPC);
+    QCOMPARE(failed.Reason(), QStringLiteral("No space left on device"));
+    QVERIFY(!QFile::exists(card.filePath("fonts/a.ttf")));
+    QVERIFY(fonts->CreateFile("b.ttf", bytes).Ok());
+    QVERIFY(fonts->Rename("b.ttf", "c.ttf").Ok());
+    QVERIFY(QFile::exists(card.filePath("fonts/c.ttf")));
+    QVERIFY(fonts->Flush().Ok() && root->Flush().Ok());
 
-    files.SetFileAttributes(card.path(), 0x16);
-    QCOMPARE(files.attributeCalls, (QList<std::pair<QString, std::uint32_t>> {{card.path(), 0x16u}}));
-    QCOMPARE(files.writes.size(), 2);
-    QCOMPARE(files.writes.at(0).ok, false);
-    QCOMPARE(files.writes.at(1).ok, true);
-    QCOMPARE(
-        files.log,
-        (QStringList {"WriteFileDurably " + first, "WriteFileDurably " + second, "SetFileAttributes " + card.path()}));
+    QCOMPARE(files.log, (QStringList {"OpenDriveRoot " + card.path() + "/", "OpenFolder fonts", "CreateFile fonts/a.ttf",
+                                      "CreateFile fonts/b.ttf", "Rename fonts/b.ttf -> fonts/c.ttf", "Flush fonts",
+                                      "Flush ."}));
+    QCOMPARE(files.Calls("Flush"), (QStringList {"fonts", "."}));
 }
 
 QTEST_GUILESS_MAIN(FakeTests)

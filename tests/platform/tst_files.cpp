@@ -1,5 +1,7 @@
-// Folders and files on a real file system: the Windows semantics the handlers rely on, the durable
-// write, and the faults a card brings (full, write-protected, FAT attributes) on loop-mounted images.
+// Folders held open on a real file system: what each call does to what it finds under a name
+// (links, FIFOs, folders, names that try to climb out), the flushed write and its read-back, and
+// the faults a card brings (full, write-protected, another file system mounted inside, FAT
+// attributes) on loop-mounted images.
 #include "card.h"
 #include "platform/posix_file_system.h"
 
@@ -22,7 +24,11 @@
 
 using cardtest::Card;
 using cardtest::kCardSize;
+using navak::Drive;
+using navak::EntryKind;
+using navak::Folder;
 using navak::PosixFileSystem;
+using navak::Status;
 
 namespace {
 
@@ -52,21 +58,32 @@ bool WriteText(const QString& path, const QByteArray& bytes)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
-// Hidden entries too: the temporary files start with a dot.
 QStringList Entries(const QString& folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
+// What stands under a path, links not followed.
 QString What(const QString& path)
 {
-    const QFileInfo info(path);
-    return info.isDir() ? QStringLiteral("folder") : info.exists() ? QStringLiteral("file") : QStringLiteral("nothing");
+    struct stat status { };
+    if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
+        return QStringLiteral("nothing");
+    if (S_ISLNK(status.st_mode))
+        return QStringLiteral("link");
+    if (S_ISDIR(status.st_mode))
+        return QStringLiteral("folder");
+    return S_ISREG(status.st_mode) ? QStringLiteral("file") : QStringLiteral("other");
 }
 
-void Row(const char* name, const char* operation, const char* target, bool result, const char* afterwards)
+std::unique_ptr<Folder> OpenRoot(const QString& path)
 {
-    QTest::newRow(name) << QString(operation) << QString(target) << result << QString(afterwards);
+    Status status;
+    std::unique_ptr<Folder> root =
+        PosixFileSystem().OpenDriveRoot({path + u'/', *PosixFileSystem::DeviceOf(path)}, status);
+    if (!root)
+        qWarning("cannot open %s: %s", qPrintable(path), qPrintable(status.Reason()));
+    return root;
 }
 
 }  // namespace
@@ -77,149 +94,149 @@ class FileSystemTests : public QObject {
     Q_OBJECT
 
 private slots:
-    void windowsSemantics_data();
-    void windowsSemantics();
-    void durableWrite_data();
-    void durableWrite();
-    void failedWrite_data();
-    void failedWrite();
-    void writeCutShortKeepsTheOldFile();
+    void calls_data();
+    void calls();
+    void kinds();
+    void writtenFileReadsBack();
+    void writeCutShortIsReported();
+    void rootMustBeTheListedDevice();
     void attributesNeedFat();
     void onCard_data();
     void onCard();
 };
 
-void FileSystemTests::windowsSemantics_data()
+void FileSystemTests::calls_data()
 {
-    QTest::addColumn<QString>("operation");
-    QTest::addColumn<QString>("target");
-    QTest::addColumn<bool>("result");
+    QTest::addColumn<QString>("call");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("error");
     QTest::addColumn<QString>("afterwards");
 
-    // The fixture: folder/ (empty), full/inner.txt, file.txt, link -> folder.
-    Row("folder exists", "DirectoryExists", "folder", true, "folder");
-    Row("folder exists through a link", "DirectoryExists", "link", true, "folder");
-    Row("a file is no folder", "DirectoryExists", "file.txt", false, "file");
-    Row("no folder where nothing is", "DirectoryExists", "missing", false, "nothing");
-    Row("file exists", "FileExists", "file.txt", true, "file");
-    Row("a folder is no file", "FileExists", "folder", false, "folder");
-    Row("no file where nothing is", "FileExists", "missing", false, "nothing");
-    Row("create a folder", "CreateDirectory", "new", true, "folder");
-    Row("create fails when the folder exists", "CreateDirectory", "folder", false, "folder");
-    Row("create fails on a file", "CreateDirectory", "file.txt", false, "file");
-    Row("create makes no parents", "CreateDirectory", "missing/new", false, "nothing");
-    Row("remove an empty folder", "RemoveDirectory", "folder", true, "nothing");
-    Row("remove fails on a full folder", "RemoveDirectory", "full", false, "folder");
-    Row("remove fails on a file", "RemoveDirectory", "file.txt", false, "file");
-    Row("remove fails where nothing is", "RemoveDirectory", "missing", false, "nothing");
-    Row("delete a file", "DeleteFile", "file.txt", true, "nothing");
-    Row("delete fails on a folder", "DeleteFile", "folder", false, "folder");
-    Row("delete fails where nothing is", "DeleteFile", "missing", false, "nothing");
-    Row("flush a folder", "FlushDirectory", "full", true, "folder");
-    Row("flush fails where nothing is", "FlushDirectory", "missing", false, "nothing");
+    // The fixture: folder/ (empty), full/inner.txt, file.txt, link -> outside/ (a folder beside the
+    // card holding keep.txt), filelink -> outside/keep.txt, fifo.
+    const auto row = [](const char* name, const char* call, const char* target, int error, const char* afterwards) {
+        QTest::newRow(name) << QString(call) << QString(target) << error << QString(afterwards);
+    };
+    row("make a folder", "MakeFolder", "new", 0, "folder");
+    row("make fails where a folder is", "MakeFolder", "folder", EEXIST, "folder");
+    row("make fails where a link is", "MakeFolder", "link", EEXIST, "link");
+    row("make refuses a name that climbs out", "MakeFolder", "../escaped", EINVAL, "nothing");
+    row("open a folder", "OpenFolder", "folder", 0, "folder");
+    row("open refuses a link to a folder", "OpenFolder", "link", ENOTDIR, "link");
+    row("open refuses a file", "OpenFolder", "file.txt", ENOTDIR, "file");
+    row("open refuses the parent", "OpenFolder", "..", EINVAL, "folder");
+    row("remove an empty folder", "RemoveFolder", "folder", 0, "nothing");
+    row("remove fails on a full folder", "RemoveFolder", "full", ENOTEMPTY, "folder");
+    row("remove leaves a link to a folder", "RemoveFolder", "link", ENOTDIR, "link");
+    row("remove fails on a file", "RemoveFolder", "file.txt", ENOTDIR, "file");
+    row("delete a file", "DeleteFile", "file.txt", 0, "nothing");
+    row("delete takes a link, not its file", "DeleteFile", "filelink", 0, "nothing");
+    row("delete takes a FIFO", "DeleteFile", "fifo", 0, "nothing");
+    row("delete fails on a folder", "DeleteFile", "folder", EISDIR, "folder");
+    row("delete fails where nothing is", "DeleteFile", "missing", ENOENT, "nothing");
+    row("create a new file", "CreateFile", "new.ttf", 0, "file");
+    row("create never opens a file there", "CreateFile", "file.txt", EEXIST, "file");
+    row("create never follows a link", "CreateFile", "filelink", EEXIST, "link");
+    row("create never opens a FIFO", "CreateFile", "fifo", EEXIST, "other");
+    row("rename replaces a file", "Rename", "file.txt", 0, "file");
+    row("rename replaces a link itself", "Rename", "filelink", 0, "file");
+    row("rename fails onto a folder", "Rename", "folder", EISDIR, "folder");
+    row("rename refuses a name that climbs out", "Rename", "../escaped", EINVAL, "nothing");
 }
 
-void FileSystemTests::windowsSemantics()
+void FileSystemTests::calls()
 {
-    QFETCH(QString, operation);
-    QFETCH(QString, target);
-    QFETCH(bool, result);
+    QFETCH(QString, call);
+    QFETCH(QString, name);
+    QFETCH(int, error);
     QFETCH(QString, afterwards);
 
-    QTemporaryDir card;
-    QVERIFY(card.isValid());
-    QDir root(card.path());
-    QVERIFY(root.mkdir("folder") && root.mkdir("full"));
-    QVERIFY(WriteText(card.filePath("full/inner.txt"), "x") && WriteText(card.filePath("file.txt"), "x"));
-    QVERIFY(QFile::link("folder", card.filePath("link")));
+    QTemporaryDir top;
+    QDir dir(top.path());
+    QVERIFY(dir.mkpath("card/folder") && dir.mkpath("card/full") && dir.mkpath("outside"));
+    QVERIFY(WriteText(top.filePath("card/full/inner.txt"), "x") && WriteText(top.filePath("card/file.txt"), "file"));
+    QVERIFY(WriteText(top.filePath("outside/keep.txt"), "keep"));
+    QVERIFY(QFile::link(top.filePath("outside"), top.filePath("card/link")));
+    QVERIFY(QFile::link(top.filePath("outside/keep.txt"), top.filePath("card/filelink")));
+    QCOMPARE(::mkfifo(QFile::encodeName(top.filePath("card/fifo")).constData(), 0644), 0);
+    QVERIFY(WriteText(top.filePath("card/source.tmp"), "new"));
+    const auto root = OpenRoot(top.filePath("card"));
+    QVERIFY(root);
 
-    PosixFileSystem files;
-    const std::map<QString, std::function<bool(const QString&)>> operations {
-        {"DirectoryExists", [&](const QString& p) { return files.DirectoryExists(p); }},
-        {"FileExists", [&](const QString& p) { return files.FileExists(p); }},
-        {"CreateDirectory", [&](const QString& p) { return files.CreateDirectory(p); }},
-        {"RemoveDirectory", [&](const QString& p) { return files.RemoveDirectory(p); }},
-        {"DeleteFile", [&](const QString& p) { return files.DeleteFile(p); }},
-        {"FlushDirectory", [&](const QString& p) { return files.FlushDirectory(p); }},
+    const QByteArray data = "font";
+    const std::map<QString, std::function<Status()>> calls {
+        {"MakeFolder", [&] { return root->MakeFolder(name); }},
+        {"OpenFolder",
+         [&] {
+             Status status;
+             const auto opened = root->OpenFolder(name, status);
+             return opened || !status.Ok() ? status : Status::Failure(-1, "opened nothing");
+         }},
+        {"RemoveFolder", [&] { return root->RemoveFolder(name); }},
+        {"DeleteFile", [&] { return root->DeleteFile(name); }},
+        {"CreateFile", [&] { return root->CreateFile(name, Bytes(data)); }},
+        {"Rename", [&] { return root->Rename("source.tmp", name); }},
     };
-    const QString path = card.filePath(target);
-    QCOMPARE(operations.at(operation)(path), result);
+    const Status status = calls.at(call)();
+    QCOMPARE(status.Code(), error);
+    QCOMPARE(status.Reason().isEmpty(), error == 0);
+    const QString path = top.filePath("card/" + name);
     QCOMPARE(What(path), afterwards);
-    if (target == "full")
-        QCOMPARE(ReadAll(card.filePath("full/inner.txt")), QByteArray("x"));
+    // Nothing beside the card changed, whatever stood under the name.
+    QCOMPARE(Entries(top.filePath("outside")), QStringList {"keep.txt"});
+    QCOMPARE(ReadAll(top.filePath("outside/keep.txt")), QByteArray("keep"));
+    QCOMPARE(Entries(top.path()), (QStringList {"card", "outside"}));
+    if (error == 0 && call != "OpenFolder" && afterwards == "file")
+        QCOMPARE(ReadAll(path), call == "Rename" ? QByteArray("new") : data);
 }
 
-void FileSystemTests::durableWrite_data()
+void FileSystemTests::kinds()
 {
-    QTest::addColumn<bool>("existed");
-    QTest::addColumn<QByteArray>("payload");
-
-    QTest::newRow("new file of a font's size") << false << Payload(461672);
-    QTest::newRow("overwrite with less truncates") << true << Payload(10);
-    QTest::newRow("overwrite with nothing") << true << QByteArray();
+    QTemporaryDir card;
+    QVERIFY(QDir(card.path()).mkdir("folder") && WriteText(card.filePath("file"), "x"));
+    QVERIFY(QFile::link("folder", card.filePath("link")));
+    QCOMPARE(::mkfifo(QFile::encodeName(card.filePath("fifo")).constData(), 0644), 0);
+    const auto root = OpenRoot(card.path());
+    QVERIFY(root);
+    QCOMPARE(root->KindOf("folder"), EntryKind::Folder);
+    QCOMPARE(root->KindOf("file"), EntryKind::File);
+    QCOMPARE(root->KindOf("link"), EntryKind::Other);
+    QCOMPARE(root->KindOf("fifo"), EntryKind::Other);
+    QCOMPARE(root->KindOf("missing"), EntryKind::Missing);
+    QCOMPARE(root->KindOf("folder/../file"), EntryKind::Missing);
+    QCOMPARE(root->Names(), (QStringList {"fifo", "file", "folder", "link"}));
 }
 
-void FileSystemTests::durableWrite()
+void FileSystemTests::writtenFileReadsBack()
 {
-    QFETCH(bool, existed);
-    QFETCH(QByteArray, payload);
+    QTemporaryDir card;
+    const auto root = OpenRoot(card.path());
+    QVERIFY(root);
+    const QByteArray payload = Payload(461672);
+    QVERIFY(root->CreateFile("font.ttf", Bytes(payload)).Ok());
+    QCOMPARE(ReadAll(card.filePath("font.ttf")), payload);
+    QVERIFY(root->VerifyFile("font.ttf", Bytes(payload)).Ok());
 
-    QTemporaryDir folder;
-    const QString path = folder.filePath("Sans-Serif_Latin-Bold.ttf");
-    if (existed)
-        QVERIFY(WriteText(path, QByteArray(4096, 'o')));
-
-    const navak::WriteResult result = PosixFileSystem().WriteFileDurably(path, Bytes(payload));
-    QVERIFY2(result.ok, qPrintable(result.reason));
-    QVERIFY(result.reason.isEmpty());
-    QCOMPARE(ReadAll(path), payload);
-    QCOMPARE(Entries(folder.path()), QStringList {"Sans-Serif_Latin-Bold.ttf"});
+    // One byte off anywhere, or a length that differs, is a difference.
+    QByteArray other = payload;
+    other[300000] = char(other[300000] ^ 0x20);
+    QCOMPARE(root->VerifyFile("font.ttf", Bytes(other)).Code(), EIO);
+    QCOMPARE(root->VerifyFile("font.ttf", Bytes(payload.left(payload.size() - 1))).Code(), EIO);
+    QCOMPARE(root->VerifyFile("font.ttf", Bytes(payload + "x")).Code(), EIO);
 
     // The file comes out as creat() would have made it: 0644 less the umask.
     const mode_t umaskNow = ::umask(0);
     ::umask(umaskNow);
     struct stat status { };
-    QCOMPARE(::stat(QFile::encodeName(path).constData(), &status), 0);
+    QCOMPARE(::stat(QFile::encodeName(card.filePath("font.ttf")).constData(), &status), 0);
     QCOMPARE(status.st_mode & 0777, 0644u & ~umaskNow);
-}
-
-void FileSystemTests::failedWrite_data()
-{
-    QTest::addColumn<QString>("target");
-    QTest::addColumn<int>("error");
-
-    // The fixture: file.txt, and font.ttf/ as a folder holding keep.txt.
-    QTest::newRow("into a missing folder") << "missing/font.ttf" << ENOENT;
-    QTest::newRow("over a folder") << "font.ttf" << EISDIR;
-    QTest::newRow("below a file") << "file.txt/font.ttf" << ENOTDIR;
-}
-
-void FileSystemTests::failedWrite()
-{
-    QFETCH(QString, target);
-    QFETCH(int, error);
-
-    QTemporaryDir card;
-    QVERIFY(QDir(card.path()).mkdir("font.ttf"));
-    QVERIFY(WriteText(card.filePath("font.ttf/keep.txt"), "keep") && WriteText(card.filePath("file.txt"), "file"));
-
-    const navak::WriteResult result = PosixFileSystem().WriteFileDurably(card.filePath(target), Bytes(Payload(1000)));
-    QVERIFY(!result.ok);
-    QCOMPARE(result.reason, qt_error_string(error));
-    // Nothing new and nothing gone: no temporary file stays behind.
-    QCOMPARE(Entries(card.path()), (QStringList {"file.txt", "font.ttf"}));
-    QCOMPARE(Entries(card.filePath("font.ttf")), QStringList {"keep.txt"});
-    QCOMPARE(ReadAll(card.filePath("file.txt")), QByteArray("file"));
 }
 
 // The file size limit makes the kernel stop the write partway, the way a card that fills up does,
 // and it works for root too.
-void FileSystemTests::writeCutShortKeepsTheOldFile()
+void FileSystemTests::writeCutShortIsReported()
 {
     QTemporaryDir card;
-    const QString path = card.filePath("font.ttf");
-    QVERIFY(WriteText(path, "old font"));
-
     const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
     rlimit previousLimit {};
     QCOMPARE(::getrlimit(RLIMIT_FSIZE, &previousLimit), 0);
@@ -231,11 +248,24 @@ void FileSystemTests::writeCutShortKeepsTheOldFile()
     limit.rlim_cur = 64 * 1024;
     QCOMPARE(::setrlimit(RLIMIT_FSIZE, &limit), 0);
 
-    const navak::WriteResult result = PosixFileSystem().WriteFileDurably(path, Bytes(Payload(461672)));
-    QVERIFY(!result.ok);
-    QCOMPARE(result.reason, qt_error_string(EFBIG));
-    QCOMPARE(ReadAll(path), QByteArray("old font"));
-    QCOMPARE(Entries(card.path()), QStringList {"font.ttf"});
+    const auto root = OpenRoot(card.path());
+    QVERIFY(root);
+    const Status status = root->CreateFile("font.ttf", Bytes(Payload(461672)));
+    QCOMPARE(status.Code(), EFBIG);
+    QCOMPARE(status.Reason(), qt_error_string(EFBIG));
+}
+
+void FileSystemTests::rootMustBeTheListedDevice()
+{
+    QTemporaryDir card;
+    const std::uint64_t device = *PosixFileSystem::DeviceOf(card.path());
+    Status status;
+    QVERIFY(PosixFileSystem().OpenDriveRoot({card.path() + '/', device}, status));
+    QVERIFY(status.Ok());
+    QVERIFY(!PosixFileSystem().OpenDriveRoot({card.path() + '/', device + 1}, status));
+    QCOMPARE(status.Code(), ENODEV);
+    QVERIFY(!PosixFileSystem().OpenDriveRoot({card.filePath("missing/"), device}, status));
+    QCOMPARE(status.Code(), ENOENT);
 }
 
 void FileSystemTests::attributesNeedFat()
@@ -245,15 +275,13 @@ void FileSystemTests::attributesNeedFat()
     QCOMPARE(::statfs(QFile::encodeName(card.path()).constData(), &fileSystem), 0);
     if (fileSystem.f_type == MSDOS_SUPER_MAGIC)
         QSKIP("the temporary folder is on FAT itself; the card test covers it");
-
-    PosixFileSystem files;
-    const QString resource = card.filePath("resource");
-    QVERIFY(files.CreateDirectory(resource));
-    QVERIFY(!files.SetFileAttributes(resource,
-                                     navak::kAttributeHidden | navak::kAttributeSystem | navak::kAttributeDirectory));
-    QCOMPARE(PosixFileSystem::FatAttributes(resource), std::nullopt);
-    QVERIFY(files.DirectoryExists(resource));
-    QVERIFY(!files.SetFileAttributes(card.filePath("missing"), 0x16));
+    const auto root = OpenRoot(card.path());
+    QVERIFY(root && root->MakeFolder("resource").Ok());
+    Status status;
+    const auto resource = root->OpenFolder("resource", status);
+    QVERIFY(resource);
+    QVERIFY(!resource->SetAttributes(0x16).Ok());
+    QCOMPARE(PosixFileSystem::FatAttributes(card.filePath("resource")), std::nullopt);
 }
 
 // Each row runs one CardTests function in a child process with a mount namespace of its own.
@@ -262,6 +290,7 @@ void FileSystemTests::onCard_data()
     QTest::addColumn<QString>("function");
     QTest::newRow("full card") << "fullCard";
     QTest::newRow("write-protected card") << "writeProtectedCard";
+    QTest::newRow("another file system inside the card") << "mountInsideTheCard";
     QTest::newRow("FAT attributes") << "fatAttributes";
 }
 
@@ -277,98 +306,77 @@ class CardTests : public QObject {
     Q_OBJECT
 
 private slots:
-    void fullCard();
-    void writeProtectedCard();
-    void fatAttributes();
+    void fullCard()
+    {
+        Card card;
+        if (const QString error = card.MountAny(); !error.isEmpty())
+            QSKIP(qPrintable("cannot mount a card image: " + error));
+        const auto root = OpenRoot(card.Root());
+        QVERIFY(root);
+        const Status status = root->CreateFile("font.ttf", Bytes(Payload(2 * kCardSize)));
+        QCOMPARE(status.Code(), ENOSPC);
+        QVERIFY(root->FreeSpace()->free < std::uint64_t(kCardSize));
+        QVERIFY(root->DeleteFile("font.ttf").Ok());
+    }
+
+    void writeProtectedCard()
+    {
+        Card card;
+        if (const QString error = card.MountAny(); !error.isEmpty())
+            QSKIP(qPrintable("cannot mount a card image: " + error));
+        QVERIFY(QDir(card.Root()).mkdir("resource") && WriteText(card.Path("old.ttf"), "old font"));
+        const QStringList before = Entries(card.Root());
+        if (const QString error = card.WriteProtect(); !error.isEmpty())
+            QFAIL(qPrintable(error));
+        const auto root = OpenRoot(card.Root());
+        QVERIFY(root);
+        QCOMPARE(root->CreateFile("new.ttf", Bytes(Payload(1000))).Code(), EROFS);
+        QCOMPARE(root->MakeFolder("fonts").Code(), EROFS);
+        QCOMPARE(root->DeleteFile("old.ttf").Code(), EROFS);
+        QCOMPARE(root->RemoveFolder("resource").Code(), EROFS);
+        QCOMPARE(Entries(card.Root()), before);
+        QCOMPARE(ReadAll(card.Path("old.ttf")), QByteArray("old font"));
+    }
+
+    // A folder of the card with something else mounted on it leads to another drive.
+    void mountInsideTheCard()
+    {
+        Card card;
+        if (const QString error = card.MountAny(); !error.isEmpty())
+            QSKIP(qPrintable("cannot mount a card image: " + error));
+        QVERIFY(QDir(card.Root()).mkdir("resource"));
+        QVERIFY(cardtest::RunTool("mount", {"-t", "tmpfs", "none", card.Path("resource")}).ok);
+        const auto root = OpenRoot(card.Root());
+        QVERIFY(root);
+        Status status;
+        QVERIFY(!root->OpenFolder("resource", status));
+        QCOMPARE(status.Code(), EXDEV);
+        cardtest::RunTool("umount", {card.Path("resource")});
+    }
+
+    void fatAttributes()
+    {
+        Card card;
+        if (const QString error = card.Mount("vfat"); !error.isEmpty())
+            QSKIP(qPrintable("cannot mount a vfat image (dosfstools and the kernel's vfat are needed): " + error));
+        {
+            const auto root = OpenRoot(card.Root());
+            QVERIFY(root && root->MakeFolder("resource").Ok());
+            Status status;
+            const auto resource = root->OpenFolder("resource", status);
+            QVERIFY(resource);
+            // Archive and read-only first, so that the later value is seen to replace the whole set.
+            const std::uint32_t before =
+                navak::kAttributeDirectory | navak::kAttributeArchive | navak::kAttributeReadOnly;
+            QVERIFY(resource->SetAttributes(before).Ok());
+            QCOMPARE(PosixFileSystem::FatAttributes(card.Path("resource")), std::optional<std::uint32_t>(before));
+            QVERIFY(resource->SetAttributes(0x16).Ok() && resource->Flush().Ok());
+        }  // the card cannot be taken out while its folders are held open
+        if (const QString error = card.Reinsert(); !error.isEmpty())
+            QFAIL(qPrintable(error));
+        QCOMPARE(PosixFileSystem::FatAttributes(card.Path("resource")), std::optional<std::uint32_t>(0x16));
+    }
 };
-
-void CardTests::fullCard()
-{
-    Card card;
-    if (const QString error = card.MountAny(); !error.isEmpty())
-        QSKIP(qPrintable("cannot mount a card image: " + error));
-    PosixFileSystem files;
-    const QString old = card.Path("old.ttf");
-    QVERIFY(files.WriteFileDurably(old, Bytes("old font")).ok);
-    const QStringList before = Entries(card.Root());
-    const QByteArray tooBig = Payload(2 * kCardSize);
-
-    navak::WriteResult result = files.WriteFileDurably(card.Path("font.ttf"), Bytes(tooBig));
-    QVERIFY(!result.ok);
-    QCOMPARE(result.reason, QStringLiteral("No space left on device"));
-    QCOMPARE(Entries(card.Root()), before);
-
-    result = files.WriteFileDurably(old, Bytes(tooBig));
-    QVERIFY(!result.ok);
-    QCOMPARE(result.reason, QStringLiteral("No space left on device"));
-    QCOMPARE(ReadAll(old), QByteArray("old font"));
-    QCOMPARE(Entries(card.Root()), before);
-
-    // The failed attempts gave their space back.
-    const QByteArray half = Payload(kCardSize / 2);
-    QVERIFY(files.WriteFileDurably(card.Path("font.ttf"), Bytes(half)).ok);
-    QCOMPARE(ReadAll(card.Path("font.ttf")), half);
-}
-
-void CardTests::writeProtectedCard()
-{
-    Card card;
-    if (const QString error = card.MountAny(); !error.isEmpty())
-        QSKIP(qPrintable("cannot mount a card image: " + error));
-    PosixFileSystem files;
-    const QString resource = card.Path("resource");
-    const QString old = card.Path("old.ttf");
-    QVERIFY(files.CreateDirectory(resource));
-    QVERIFY(files.WriteFileDurably(old, Bytes("old font")).ok);
-    const QStringList before = Entries(card.Root());
-    if (const QString error = card.WriteProtect(); !error.isEmpty())
-        QFAIL(qPrintable(error));
-
-    const navak::WriteResult result = files.WriteFileDurably(old, Bytes(Payload(1000)));
-    QVERIFY(!result.ok);
-    QCOMPARE(result.reason, qt_error_string(EROFS));
-    QVERIFY(!files.CreateDirectory(card.Path("fonts")));
-    QVERIFY(!files.SetFileAttributes(resource, 0x16));
-    QVERIFY(!files.DeleteFile(old));
-    QVERIFY(!files.RemoveDirectory(resource));
-    QVERIFY(files.DirectoryExists(resource));
-    QVERIFY(files.FileExists(old));
-    QCOMPARE(ReadAll(old), QByteArray("old font"));
-    QCOMPARE(Entries(card.Root()), before);
-}
-
-void CardTests::fatAttributes()
-{
-    Card card;
-    if (const QString error = card.Mount("vfat"); !error.isEmpty())
-        QSKIP(qPrintable("cannot mount a vfat image (dosfstools and the kernel's vfat are needed): " + error));
-    PosixFileSystem files;
-    const QString resource = card.Path("resource");
-    const QString fonts = card.Path("resource/fonts");
-    const QString font = card.Path("resource/fonts/font.ttf");
-    QVERIFY(files.CreateDirectory(resource) && files.CreateDirectory(fonts));
-    // Overwriting by rename works on FAT too and leaves only the one name.
-    QVERIFY(files.WriteFileDurably(font, Bytes(Payload(5000))).ok);
-    const QByteArray payload = Payload(3000);
-    QVERIFY(files.WriteFileDurably(font, Bytes(payload)).ok);
-    QCOMPARE(Entries(fonts), QStringList {"font.ttf"});
-
-    // Archive and read-only first, so that the later value is seen to replace the whole set.
-    const std::uint32_t before = navak::kAttributeDirectory | navak::kAttributeArchive | navak::kAttributeReadOnly;
-    QVERIFY(files.SetFileAttributes(resource, before));
-    QCOMPARE(PosixFileSystem::FatAttributes(resource), std::optional<std::uint32_t>(before));
-    QVERIFY(files.SetFileAttributes(resource, 0x16));
-
-    if (const QString error = card.Reinsert(); !error.isEmpty())
-        QFAIL(qPrintable(error));
-    QCOMPARE(PosixFileSystem::FatAttributes(resource), std::optional<std::uint32_t>(0x16));
-    QCOMPARE(PosixFileSystem::FatAttributes(fonts), std::optional<std::uint32_t>(navak::kAttributeDirectory));
-    const std::optional<std::uint32_t> fontAttributes = PosixFileSystem::FatAttributes(font);
-    QVERIFY(fontAttributes.has_value());
-    QCOMPARE(*fontAttributes & (navak::kAttributeHidden | navak::kAttributeSystem | navak::kAttributeReadOnly), 0u);
-    QVERIFY(files.DirectoryExists(resource));
-    QCOMPARE(ReadAll(font), payload);
-}
 
 int main(int argc, char** argv)
 {

@@ -1,0 +1,261 @@
+#include "installer/card.h"
+
+#include "installer/card_layout.h"
+
+#include <QRandomGenerator>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cerrno>
+
+namespace navak {
+
+namespace {
+
+const QString kResource = QStringLiteral("resource");
+const QString kFonts = QStringLiteral("fonts");
+
+// A hidden name beside the final one, so that the rename stays inside the folder and is atomic.
+// Earlier versions of the program used the same pattern, and their leftovers are cleared alike.
+QString TemporaryNameFor(const QString& name)
+{
+    static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    QString suffix(6, QChar());
+    for (QChar& c : suffix)
+        c = QLatin1Char(kAlphabet[QRandomGenerator::global()->bounded(int(sizeof kAlphabet) - 1)]);
+    return u'.' + name + u'.' + suffix;
+}
+
+bool IsOurTemporary(const QString& name)
+{
+    static const QRegularExpression pattern(
+        QStringLiteral(R"(^\.Sans-Serif_Latin-(Italic|Regular|Bold|BoldItalic)\.ttf\.[A-Za-z0-9]{6}$)"));
+    return pattern.match(name).hasMatch();
+}
+
+std::uint64_t RoundUp(std::uint64_t size, std::uint64_t unit)
+{
+    return (size + unit - 1) / unit * unit;
+}
+
+}  // namespace
+
+QString DescribeError(const CardError& error)
+{
+    switch (error.step) {
+    case CardError::Step::CreateFolder:
+        return QStringLiteral("Cannot create folder \"%1\". %2").arg(error.path, error.reason);
+    case CardError::Step::WriteFile:
+        return QStringLiteral("Cannot create file \"%1\". %2").arg(error.path, error.reason);
+    case CardError::Step::VerifyFile:
+        return QStringLiteral("Cannot verify file \"%1\". The card returned different bytes than were written. %2")
+            .arg(error.path, error.reason);
+    case CardError::Step::ReplaceFile:
+        return QStringLiteral("Cannot replace file \"%1\". %2").arg(error.path, error.reason);
+    case CardError::Step::Flush:
+        return QStringLiteral("Cannot write \"%1\" through to the card. %2").arg(error.path, error.reason);
+    }
+    return error.reason;
+}
+
+Card::Card(std::unique_ptr<Folder> root, QString rootPath)
+    : FRoot(std::move(root))
+    , FRootPath(std::move(rootPath))
+{ }
+
+std::unique_ptr<Card> Card::Open(FileSystem& files, const QList<Drive>& listed, const QString& root)
+{
+    const auto drive = std::find_if(listed.cbegin(), listed.cend(), [&](const Drive& d) { return d.root == root; });
+    if (root.isEmpty() || drive == listed.cend())
+        return nullptr;
+    Status status;
+    std::unique_ptr<Folder> folder = files.OpenDriveRoot(*drive, status);
+    if (!folder)
+        return nullptr;
+    return std::unique_ptr<Card>(new Card(std::move(folder), root));
+}
+
+QString Card::ResourcePath() const
+{
+    return CardFoldersOf(FRootPath).ResourceDir;
+}
+QString Card::FontsPath() const
+{
+    return CardFoldersOf(FRootPath).FontsDir;
+}
+QString Card::FontPath(const QString& name) const
+{
+    return FontFilePath(FontsPath(), name);
+}
+
+bool Card::OpenOurFolders()
+{
+    Status status;
+    if (!FResource && FRoot->KindOf(kResource) == EntryKind::Folder)
+        FResource = FRoot->OpenFolder(kResource, status);
+    if (FResource && !FFonts && FResource->KindOf(kFonts) == EntryKind::Folder)
+        FFonts = FResource->OpenFolder(kFonts, status);
+    return FFonts != nullptr;
+}
+
+void Card::ClearLeftovers()
+{
+    if (!OpenOurFolders())
+        return;
+    for (const QString& name : FFonts->Names()) {
+        if (IsOurTemporary(name) && FFonts->KindOf(name) == EntryKind::File)
+            (void)FFonts->DeleteFile(name);  // one that stays is cleared next time
+    }
+}
+
+bool Card::FontsDirExists()
+{
+    return OpenOurFolders();
+}
+
+std::optional<Room> Card::RoomToInstall(std::size_t payloadSize)
+{
+    const std::optional<Folder::Space> space = FRoot->FreeSpace();
+    if (!space)
+        return std::nullopt;
+    // Four new files beside the old ones until they take their place, the two folders of a fresh
+    // install, and one unit for a folder whose entries outgrow it.
+    const std::uint64_t folders = FontsDirExists() ? 0 : 2;
+    const std::uint64_t needed =
+        kInstallOrder.size() * RoundUp(payloadSize, space->cluster) + (folders + 1) * space->cluster;
+    return Room {needed, space->free};
+}
+
+bool Card::CreateResourceDir()
+{
+    if (!FRoot->MakeFolder(kResource).Ok())
+        return false;
+    FMadeResource = true;
+    Status status;
+    FResource = FRoot->OpenFolder(kResource, status);
+    return FResource != nullptr;
+}
+
+std::optional<CardError> Card::CreateFontsDir()
+{
+    Status status = FResource ? FResource->MakeFolder(kFonts) : Status::Failure(ENOENT, qt_error_string(ENOENT));
+    if (status.Ok()) {
+        FMadeFonts = true;
+        FFonts = FResource->OpenFolder(kFonts, status);
+    }
+    if (!FFonts)
+        return CardError {CardError::Step::CreateFolder, FontsPath(), status.Reason()};
+    return std::nullopt;
+}
+
+bool Card::MarkResourceDir()
+{
+    return FResource && FResource->SetAttributes(kResourceDirAttributes).Ok();
+}
+
+void Card::DeleteAll(const QStringList& names)
+{
+    for (const QString& name : names)
+        (void)FFonts->DeleteFile(name);  // what stays is a hidden temporary, cleared next time
+}
+
+std::optional<CardError> Card::WriteFontSet(std::span<const std::byte> payload)
+{
+    if (!FFonts)
+        return CardError {CardError::Step::WriteFile, FontsPath(), qt_error_string(ENOENT)};
+    QStringList temporaries;
+    for (const QString& name : kInstallOrder) {
+        temporaries.append(TemporaryNameFor(name));
+        if (const Status written = FFonts->CreateFile(temporaries.last(), payload); !written.Ok()) {
+            DeleteAll(temporaries);
+            return CardError {CardError::Step::WriteFile, FontPath(name), written.Reason()};
+        }
+    }
+    for (qsizetype i = 0; i < temporaries.size(); ++i) {
+        if (const Status read = FFonts->VerifyFile(temporaries[i], payload); !read.Ok()) {
+            DeleteAll(temporaries);
+            return CardError {CardError::Step::VerifyFile, FontPath(kInstallOrder[i]), read.Reason()};
+        }
+    }
+    return PutInPlace(temporaries);
+}
+
+// The old set is first moved aside, so that a name that cannot be changed (a folder, a file the
+// system will not let go) is found before any of the four holds the new font.
+std::optional<CardError> Card::PutInPlace(const QStringList& temporaries)
+{
+    QStringList asideFrom, asideTo;
+    const auto undoAside = [&] {
+        for (qsizetype i = asideFrom.size() - 1; i >= 0; --i)
+            (void)FFonts->Rename(asideTo[i], asideFrom[i]);
+    };
+    for (const QString& name : kInstallOrder) {
+        if (FFonts->KindOf(name) == EntryKind::Missing)
+            continue;
+        const QString aside = TemporaryNameFor(name);
+        const Status moved = FFonts->KindOf(name) == EntryKind::Folder
+            ? Status::Failure(EISDIR, qt_error_string(EISDIR))
+            : FFonts->Rename(name, aside);
+        if (!moved.Ok()) {
+            undoAside();
+            DeleteAll(temporaries);
+            return CardError {CardError::Step::ReplaceFile, FontPath(name), moved.Reason()};
+        }
+        asideFrom.append(name);
+        asideTo.append(aside);
+    }
+    for (qsizetype i = 0; i < temporaries.size(); ++i) {
+        if (const Status renamed = FFonts->Rename(temporaries[i], kInstallOrder[i]); !renamed.Ok()) {
+            // Rare once the names are free; what was put in place goes, and the old set comes back.
+            for (qsizetype j = 0; j < i; ++j)
+                (void)FFonts->DeleteFile(kInstallOrder[j]);
+            undoAside();
+            DeleteAll(temporaries);
+            return CardError {CardError::Step::ReplaceFile, FontPath(kInstallOrder[i]), renamed.Reason()};
+        }
+    }
+    DeleteAll(asideTo);
+    return std::nullopt;
+}
+
+std::optional<CardError> Card::Flush()
+{
+    const std::pair<Folder*, QString> folders[] = {
+        {FFonts.get(), FontsPath()}, {FResource.get(), ResourcePath()}, {FRoot.get(), FRootPath}};
+    for (const auto& [folder, path] : folders) {
+        if (!folder)
+            continue;
+        if (const Status flushed = folder->Flush(); !flushed.Ok())
+            return CardError {CardError::Step::Flush, path, flushed.Reason()};
+    }
+    return std::nullopt;
+}
+
+void Card::UndoFreshFolders()
+{
+    if (FMadeFonts && FResource && FResource->RemoveFolder(kFonts).Ok())
+        FFonts.reset();
+    if (FMadeResource && FRoot->RemoveFolder(kResource).Ok())
+        FResource.reset();
+    (void)FRoot->Flush();  // the card was left as it was found; nothing new to report
+}
+
+Card::Removal Card::RemoveFontSet()
+{
+    Removal removal;
+    if (!OpenOurFolders())
+        return removal;
+    for (const QString& name : kRemoveOrder)
+        (void)FFonts->DeleteFile(name);  // a name that stays is looked at below
+    removal.fontLeft = std::any_of(kRemoveOrder.begin(), kRemoveOrder.end(),
+                                   [&](const QString& name) { return FFonts->KindOf(name) != EntryKind::Missing; });
+    // Only the four fonts are ours; a folder that still holds anything else stays.
+    if (FResource->RemoveFolder(kFonts).Ok())
+        FFonts.reset();
+    if (FRoot->RemoveFolder(kResource).Ok())
+        FResource.reset();
+    removal.error = Flush();
+    return removal;
+}
+
+}  // namespace navak

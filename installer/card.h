@@ -1,0 +1,85 @@
+#pragma once
+// The phone's memory card, once picked: the one object through which anything is done on it.
+// It is opened from a drive the system lists as removable at that moment and works only inside
+// that drive's root, held open, so a typed path, a link on the card or a card swapped since the
+// pick can never lead the work elsewhere. Each step says whether it reached the card.
+
+#include "platform/file_system.h"
+
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+namespace navak {
+
+struct CardError {
+    enum class Step { CreateFolder, WriteFile, VerifyFile, ReplaceFile, Flush };
+    Step step;
+    QString path;  // as the user knows it: the drive root, then the card's own folders
+    QString reason;  // the system's words
+};
+
+// The error box's text for a failed step.
+QString DescribeError(const CardError& error);
+
+struct Room {
+    std::uint64_t needed = 0;
+    std::uint64_t free = 0;
+    bool Fits() const { return needed <= free; }
+};
+
+class Card {
+public:
+    // Only a root that is exactly one of `listed` (the removable drives present now) and still
+    // holds that drive's file system; anything else gives no card.
+    [[nodiscard]] static std::unique_ptr<Card> Open(FileSystem& files, const QList<Drive>& listed, const QString& root);
+
+    // Takes away the temporary files an interrupted run of ours left in `fonts`, so that a crash
+    // never leaves a card that Remove cannot empty.
+    void ClearLeftovers();
+    // Both folders exist as real folders on the card (a link in their place does not count).
+    [[nodiscard]] bool FontsDirExists();
+    // The space an install of `payloadSize` bytes needs now, beside what the card has free; nothing
+    // where the card does not say.
+    [[nodiscard]] std::optional<Room> RoomToInstall(std::size_t payloadSize);
+
+    // Creating `resource` is the test that the card can be written at all.
+    [[nodiscard]] bool CreateResourceDir();
+    [[nodiscard]] std::optional<CardError> CreateFontsDir();
+    // Hidden and system. Only FAT keeps such bits, and the phone does not rely on them, so the
+    // outcome is the caller's to weigh.
+    bool MarkResourceDir();
+    // The four fonts as one set: all written, flushed and read back under temporary names before
+    // any of the four names changes, then put in place together. A failure before that point
+    // leaves the card's fonts exactly as they were.
+    [[nodiscard]] std::optional<CardError> WriteFontSet(std::span<const std::byte> payload);
+    // Puts the entries of `fonts`, `resource` and the root on the card.
+    [[nodiscard]] std::optional<CardError> Flush();
+    // After a failed fresh install: the empty folders it made are taken away again.
+    void UndoFreshFolders();
+
+    struct Removal {
+        std::optional<CardError> error;
+        bool fontLeft = false;  // one of the four names still stands on the card
+    };
+    [[nodiscard]] Removal RemoveFontSet();
+
+private:
+    Card(std::unique_ptr<Folder> root, QString rootPath);
+    bool OpenOurFolders();
+    QString FontPath(const QString& name) const;
+    QString ResourcePath() const;
+    QString FontsPath() const;
+    void DeleteAll(const QStringList& names);
+    std::optional<CardError> PutInPlace(const QStringList& temporaries);
+
+    std::unique_ptr<Folder> FRoot;
+    std::unique_ptr<Folder> FResource;
+    std::unique_ptr<Folder> FFonts;
+    QString FRootPath;
+    bool FMadeResource = false;
+    bool FMadeFonts = false;
+};
+
+}  // namespace navak

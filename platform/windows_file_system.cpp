@@ -1,0 +1,221 @@
+#include "platform/windows_file_system.h"
+
+#ifndef NOMINMAX
+#define NOMINMAX  // std::min and std::max, not the macros
+#endif
+#include <windows.h>
+
+#include <algorithm>
+
+namespace navak {
+
+namespace {
+
+Status Failure(DWORD error)
+{
+    wchar_t* text = nullptr;
+    FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                   error, 0, reinterpret_cast<LPWSTR>(&text), 0, nullptr);
+    const QString reason = QString::fromWCharArray(text ? text : L"").trimmed();
+    LocalFree(text);
+    return Status::Failure(int(error), reason);
+}
+Status LastFailure()
+{
+    return Failure(GetLastError());
+}
+
+bool IsPlainName(const QString& name)
+{
+    return !name.isEmpty() && name != u"." && name != u".." && !name.contains(u'\\') && !name.contains(u'/')
+        && !name.contains(u':');
+}
+
+LPCWSTR Wide(const QString& path)
+{
+    return reinterpret_cast<LPCWSTR>(path.utf16());
+}
+
+// A folder held open without delete sharing, so it cannot be swapped for a junction while we work
+// in it; names inside are reached by path from it, and reparse points are never followed.
+class WindowsFolder : public Folder {
+public:
+    WindowsFolder(HANDLE handle, QString path, DWORD serial)
+        : FHandle(handle)
+        , FPath(std::move(path))
+        , FSerial(serial)
+    { }
+    ~WindowsFolder() override { CloseHandle(FHandle); }
+
+    EntryKind KindOf(const QString& name) override
+    {
+        if (!IsPlainName(name))
+            return EntryKind::Missing;
+        const DWORD attributes = GetFileAttributesW(Wide(Path(name)));
+        if (attributes == INVALID_FILE_ATTRIBUTES)
+            return EntryKind::Missing;
+        if (attributes & FILE_ATTRIBUTE_REPARSE_POINT)
+            return EntryKind::Other;
+        return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? EntryKind::Folder : EntryKind::File;
+    }
+
+    QStringList Names() override
+    {
+        QStringList names;
+        WIN32_FIND_DATAW found {};
+        HANDLE search = FindFirstFileW(Wide(Path(QStringLiteral("*"))), &found);
+        if (search == INVALID_HANDLE_VALUE)
+            return names;
+        do {
+            const QString name = QString::fromWCharArray(found.cFileName);
+            if (name != u"." && name != u"..")
+                names.append(name);
+        } while (FindNextFileW(search, &found));
+        FindClose(search);
+        names.sort();
+        return names;
+    }
+
+    Status MakeFolder(const QString& name) override
+    {
+        if (!IsPlainName(name))
+            return Failure(ERROR_INVALID_NAME);
+        return CreateDirectoryW(Wide(Path(name)), nullptr) ? Status() : LastFailure();
+    }
+
+    std::unique_ptr<Folder> OpenFolder(const QString& name, Status& status) override
+    {
+        if (!IsPlainName(name) || KindOf(name) != EntryKind::Folder) {
+            status = Failure(ERROR_DIRECTORY);
+            return nullptr;
+        }
+        return OpenVerified(Path(name) + u'\\', FSerial, status);
+    }
+
+    Status RemoveFolder(const QString& name) override
+    {
+        if (!IsPlainName(name) || KindOf(name) != EntryKind::Folder)
+            return Failure(ERROR_DIRECTORY);
+        return RemoveDirectoryW(Wide(Path(name))) ? Status() : LastFailure();
+    }
+
+    Status DeleteFile(const QString& name) override
+    {
+        if (!IsPlainName(name))
+            return Failure(ERROR_INVALID_NAME);
+        return DeleteFileW(Wide(Path(name))) ? Status() : LastFailure();
+    }
+
+    Status CreateFile(const QString& name, std::span<const std::byte> data) override
+    {
+        if (!IsPlainName(name))
+            return Failure(ERROR_INVALID_NAME);
+        HANDLE file = CreateFileW(Wide(Path(name)), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+        if (file == INVALID_HANDLE_VALUE)
+            return LastFailure();
+        DWORD error = 0;
+        while (!data.empty() && error == 0) {
+            DWORD written = 0;
+            const DWORD chunk = DWORD(std::min<std::size_t>(data.size(), 1u << 30));
+            if (!WriteFile(file, data.data(), chunk, &written, nullptr) || written == 0)
+                error = written == 0 ? DWORD(ERROR_WRITE_FAULT) : GetLastError();
+            data = data.subspan(written);
+        }
+        if (error == 0 && !FlushFileBuffers(file))
+            error = GetLastError();
+        CloseHandle(file);
+        return error == 0 ? Status() : Failure(error);
+    }
+
+    Status VerifyFile(const QString& name, std::span<const std::byte> data) override
+    {
+        // No buffering: the reads come from the card, not from what the cache still holds.
+        HANDLE file = CreateFileW(Wide(Path(name)), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                  FILE_FLAG_NO_BUFFERING | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+        if (file == INVALID_HANDLE_VALUE)
+            return LastFailure();
+        // Unbuffered reads want sector-aligned buffers and sizes; a page-aligned block is both.
+        constexpr DWORD kBlock = 64 * 1024;
+        auto* buffer = static_cast<std::byte*>(VirtualAlloc(nullptr, kBlock, MEM_COMMIT, PAGE_READWRITE));
+        std::size_t offset = 0;
+        DWORD error = buffer ? 0 : GetLastError();
+        for (DWORD got = 0; error == 0; offset += got) {
+            if (!ReadFile(file, buffer, kBlock, &got, nullptr))
+                error = GetLastError();
+            else if (got == 0)
+                break;
+            else if (offset + got > data.size() || memcmp(buffer, data.data() + offset, got) != 0)
+                error = ERROR_CRC;
+        }
+        if (buffer)
+            VirtualFree(buffer, 0, MEM_RELEASE);
+        CloseHandle(file);
+        if (error == 0 && offset != data.size())
+            error = ERROR_CRC;
+        return error == 0 ? Status() : Failure(error);
+    }
+
+    Status Rename(const QString& from, const QString& to) override
+    {
+        if (!IsPlainName(from) || !IsPlainName(to) || KindOf(to) == EntryKind::Folder)
+            return Failure(ERROR_INVALID_NAME);
+        return MoveFileExW(Wide(Path(from)), Wide(Path(to)), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
+            ? Status()
+            : LastFailure();
+    }
+
+    Status SetAttributes(std::uint32_t attributes) override
+    {
+        return SetFileAttributesW(Wide(FPath), attributes) ? Status() : LastFailure();
+    }
+
+    // MOVEFILE_WRITE_THROUGH and FlushFileBuffers have already put each entry on the medium.
+    Status Flush() override { return {}; }
+
+    std::optional<Space> FreeSpace() override
+    {
+        DWORD sectorsPerCluster = 0, bytesPerSector = 0, freeClusters = 0, clusters = 0;
+        ULARGE_INTEGER available {};
+        if (!GetDiskFreeSpaceExW(Wide(FPath), &available, nullptr, nullptr)
+            || !GetDiskFreeSpaceW(Wide(FPath.left(3)), &sectorsPerCluster, &bytesPerSector, &freeClusters, &clusters))
+            return std::nullopt;
+        return Space {available.QuadPart,
+                      std::max<std::uint64_t>(1, std::uint64_t(sectorsPerCluster) * bytesPerSector)};
+    }
+
+    static std::unique_ptr<Folder> OpenVerified(const QString& path, DWORD serial, Status& status)
+    {
+        HANDLE handle = CreateFileW(Wide(path), FILE_LIST_DIRECTORY, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+        if (handle == INVALID_HANDLE_VALUE) {
+            status = LastFailure();
+            return nullptr;
+        }
+        BY_HANDLE_FILE_INFORMATION info {};
+        if (!GetFileInformationByHandle(handle, &info) || info.dwVolumeSerialNumber != serial
+            || (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+            status = Failure(ERROR_NOT_SAME_DEVICE);
+            CloseHandle(handle);
+            return nullptr;
+        }
+        status = {};
+        return std::make_unique<WindowsFolder>(handle, path, serial);
+    }
+
+private:
+    QString Path(const QString& name) const { return FPath + name; }
+
+    HANDLE FHandle;
+    QString FPath;  // ends in a backslash
+    DWORD FSerial;
+};
+
+}  // namespace
+
+std::unique_ptr<Folder> WindowsFileSystem::OpenDriveRoot(const Drive& drive, Status& status)
+{
+    return WindowsFolder::OpenVerified(drive.root, DWORD(drive.device), status);
+}
+
+}  // namespace navak

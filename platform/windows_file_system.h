@@ -1,0 +1,14 @@
+#pragma once
+// Folders on Windows: each held open without delete sharing and checked to be on the listed
+// volume; reparse points (junctions, links) are never followed.
+
+#include "platform/file_system.h"
+
+namespace navak {
+
+class WindowsFileSystem : public FileSystem {
+public:
+    std::unique_ptr<Folder> OpenDriveRoot(const Drive& drive, Status& status) override;
+};
+
+}  // namespace navak

@@ -1,0 +1,36 @@
+#pragma once
+// What the user must read, written here apart from the program's own constants and copied letter
+// for letter from the texts users know (Arabic yeh and kaf beside Persian keheh), so that a typo
+// on either side fails a test.
+
+#include <QString>
+
+namespace expected {
+
+// specify the path of the memory drive
+inline const QString kSpecifyDrivePath = QStringLiteral("مسير درايو رم را مشخص کنيد");
+// enter the phone's memory drive correctly
+inline const QString kEnterDriveCorrectly = QStringLiteral("درايو رم گوشي را درست وارد کنيد");
+// please wait a few moments
+inline const QString kPleaseWait = QStringLiteral("لطفا چند لحظه صبر کنيد");
+// already installed; install again?
+inline const QString kAlreadyInstalled = QStringLiteral("قبلا فارسي ساز نصب شده آيا مي خواهيد دوباره نصب شود");
+// installing
+inline const QString kInstalling = QStringLiteral("در حال نصب فارسي ساز");
+// choose the phone's memory drive from the list only
+inline const QString kChooseDriveFromList = QStringLiteral("درايو رم گوشي را فقط از ليست انخاب کنيد");
+// not present on the chosen path
+inline const QString kNotPresent = QStringLiteral("فارسي ساز بر روي مسير مورد نظر وجود ندارد");
+// confirm removal
+inline const QString kConfirmRemoval = QStringLiteral("تاييد حذف فارسي ساز");
+// removing
+inline const QString kRemoving = QStringLiteral("در حال حذف فارسي ساز");
+// installed
+inline const QString kInstalled = QStringLiteral("فارسي ساز نصب شد");
+// removed
+inline const QString kRemoved = QStringLiteral("فارسي ساز حذف شد");
+// you cannot install on the chosen path; take the memory out and insert it again: two lines, the
+// second after a line feed and 13 spaces
+inline const QString kCannotInstall = QStringLiteral("شما نمي توانيد در مسير مورد نظر فارسي ساز را نصب کنيد\n             لطفا رم گوشي را در آورده و دوباره وارد کنيد");
+
+}  // namespace expected
