@@ -161,7 +161,7 @@ void Card::DeleteAll(const QStringList& names)
 
 std::optional<CardError> Card::WriteFontSet(std::span<const std::byte> payload)
 {
-    if (!FFonts)
+    if (!OpenOurFolders())
         return CardError {CardError::Step::WriteFile, FontsPath(), qt_error_string(ENOENT)};
     QStringList temporaries;
     for (const QString& name : kInstallOrder) {

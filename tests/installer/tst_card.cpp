@@ -1,0 +1,395 @@
+// The card on its own, without the window: what it does with whatever the card holds, and that a
+// failure anywhere leaves the four fonts as one set (the old one or the new one, never a mix).
+// Runs on a temporary folder, or on the card mounted at NAVAK_CARD_ROOT (a real FAT card in a
+// virtual machine), whose contents it replaces.
+
+#include "installer/card.h"
+#include "installer/payload.h"
+#include "tests/fakes.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <sys/stat.h>
+
+using namespace navak;
+
+namespace {
+
+const QStringList kNames {"Sans-Serif_Latin-Italic.ttf", "Sans-Serif_Latin-Regular.ttf", "Sans-Serif_Latin-Bold.ttf",
+                          "Sans-Serif_Latin-BoldItalic.ttf"};
+const QByteArray kOldFont = "an older font";
+
+QByteArray Payload()
+{
+    const auto bytes = FindPayload(QStringLiteral("FIL"), QStringLiteral("font04"));
+    return bytes ? QByteArray(reinterpret_cast<const char*>(bytes->data()), qsizetype(bytes->size())) : QByteArray();
+}
+
+QStringList Sorted(QStringList list)
+{
+    list.sort();
+    return list;
+}
+
+std::span<const std::byte> Bytes(const QByteArray& bytes)
+{
+    return std::as_bytes(std::span(bytes.constData(), std::size_t(bytes.size())));
+}
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+bool Write(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// Every path below `folder`, relative, folders with a trailing slash; links are listed, not entered.
+QStringList Tree(const QString& folder)
+{
+    QStringList found;
+    const QDir dir(folder);
+    for (const QFileInfo& entry :
+         dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name)) {
+        if (entry.isDir() && !entry.isSymLink()) {
+            found.append(entry.fileName() + u'/');
+            for (const QString& inner : Tree(entry.filePath()))
+                found.append(entry.fileName() + u'/' + inner);
+        } else {
+            found.append(entry.fileName());
+        }
+    }
+    return found;
+}
+
+// The card, and a folder of the computer beside it that must never change.
+class Fixture {
+public:
+    Fixture()
+        : FRoot(qEnvironmentVariableIsSet("NAVAK_CARD_ROOT") ? qEnvironmentVariable("NAVAK_CARD_ROOT")
+                                                             : FOwnCard.path())
+    {
+        for (const QFileInfo& entry : QDir(FRoot).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
+            entry.isDir() && !entry.isSymLink() ? QDir(entry.filePath()).removeRecursively()
+                                                : QFile::remove(entry.filePath());
+        QDir(FOutside.path()).mkpath("fonts");
+        for (const QString& name : kNames)
+            Write(Outside("fonts/" + name), "the computer's own file");
+        FOutsideBefore = Tree(FOutside.path());
+    }
+
+    QString OnCard(const QString& relative = {}) const { return relative.isEmpty() ? FRoot : FRoot + u'/' + relative; }
+    QString Outside(const QString& relative = {}) const { return FOutside.filePath(relative); }
+    Drive AsDrive() const { return FakeDriveList::FolderAsDrive(FRoot); }
+    std::unique_ptr<navak::Card> Open(FileSystem& files) const
+    {
+        return navak::Card::Open(files, {AsDrive()}, FRoot + u'/');
+    }
+
+    // A link on the card; FAT has none, where such a row has nothing to show.
+    bool Link(const QString& target, const QString& relative) const { return QFile::link(target, OnCard(relative)); }
+
+    void Installed(const QByteArray& content) const
+    {
+        QDir().mkpath(OnCard("resource/fonts"));
+        for (const QString& name : kNames)
+            Write(OnCard("resource/fonts/" + name), content);
+    }
+    QStringList Fonts() const { return Tree(OnCard("resource/fonts")); }
+    bool HoldsSet(const QByteArray& content) const
+    {
+        return std::all_of(kNames.begin(), kNames.end(),
+                           [&](const QString& name) { return ReadAll(OnCard("resource/fonts/" + name)) == content; });
+    }
+    bool OutsideUntouched() const
+    {
+        return Tree(FOutside.path()) == FOutsideBefore
+            && std::all_of(kNames.begin(), kNames.end(), [&](const QString& name) {
+                   return ReadAll(FOutside.filePath("fonts/" + name)) == "the computer's own file";
+               });
+    }
+
+private:
+    QTemporaryDir FOwnCard;
+    QTemporaryDir FOutside;
+    QString FRoot;
+    QStringList FOutsideBefore;
+};
+
+// The first call that starts with `prefix` fails with `error`; `always` makes every such call fail.
+std::function<std::optional<Status>(const QString&)> FailWhere(const QString& prefix, int error = EIO,
+                                                               bool always = false)
+{
+    return [=, done = false](const QString& call) mutable -> std::optional<Status> {
+        if (!call.startsWith(prefix) || (done && !always))
+            return std::nullopt;
+        done = true;
+        return Status::Failure(error, qt_error_string(error));
+    };
+}
+
+}  // namespace
+
+class TestCard : public QObject {
+    Q_OBJECT
+
+private slots:
+    void opensOnlyAListedDriveAsItIs()
+    {
+        Fixture card;
+        PosixFileSystem files;
+        QVERIFY(card.Open(files));
+        const Drive drive = card.AsDrive();
+        // Typed texts that lead elsewhere, or a drive no longer what was listed.
+        QVERIFY(!Card::Open(files, {drive}, drive.root + "../"));
+        QVERIFY(!Card::Open(files, {drive}, drive.root.chopped(1)));
+        QVERIFY(!Card::Open(files, {drive}, card.Outside() + '/'));
+        QVERIFY(!Card::Open(files, {{drive.root, drive.device + 1}}, drive.root));
+        QVERIFY(!Card::Open(files, {}, drive.root));
+        QVERIFY(!Card::Open(files, {drive}, QString()));
+    }
+
+    void freshInstallWritesOneWholeSet()
+    {
+        Fixture card;
+        RecordingFileSystem files;
+        const QByteArray payload = Payload();
+        auto opened = card.Open(files);
+        QVERIFY(opened && !opened->FontsDirExists());
+        QVERIFY(opened->CreateResourceDir());
+        QVERIFY(!opened->CreateFontsDir());
+        QVERIFY(!opened->WriteFontSet(Bytes(payload)));
+        QVERIFY(!opened->Flush());
+        QCOMPARE(card.Fonts(), Sorted(kNames));
+        QVERIFY(card.HoldsSet(payload));
+        // Each name comes from a rename of a file written, flushed and read back under a
+        // temporary name; then the folders are flushed, innermost first.
+        QStringList after = files.log;
+        after.removeIf([](const QString& line) {
+            return !line.startsWith("CreateFile") && !line.startsWith("VerifyFile") && !line.startsWith("Rename")
+                && !line.startsWith("Flush");
+        });
+        QCOMPARE(after.size(), 4 * 3 + 3);
+        for (int i = 0; i < 4; ++i) {
+            const QString temporary = after[i].section(u' ', 1);
+            QVERIFY2(temporary.startsWith("resource/fonts/." + kNames[i] + "."), qPrintable(temporary));
+            QCOMPARE(after[4 + i], "VerifyFile " + temporary);
+            QCOMPARE(after[8 + i], "Rename " + temporary + " -> resource/fonts/" + kNames[i]);
+        }
+        QCOMPARE(after.mid(12), (QStringList {"Flush resource/fonts", "Flush resource", "Flush ."}));
+        QVERIFY(card.OutsideUntouched());
+    }
+
+    // What stands in the place of our folders decides; nothing it points at is touched.
+    void foldersThatAreNotFolders_data()
+    {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<bool>("installed");
+        QTest::addColumn<bool>("canCreate");
+        QTest::newRow("resource links to a folder holding fonts") << "resource->outside" << false << false;
+        QTest::newRow("fonts links to a folder elsewhere") << "fonts->outside/fonts" << false << false;
+        QTest::newRow("resource is a file") << "resource=file" << false << false;
+        QTest::newRow("fonts is a file") << "fonts=file" << false << false;
+        QTest::newRow("resource without fonts") << "resource/" << false << false;
+        QTest::newRow("both folders") << "fonts/" << true << false;
+    }
+    void foldersThatAreNotFolders()
+    {
+        QFETCH(QString, setup);
+        QFETCH(bool, installed);
+        QFETCH(bool, canCreate);
+        Fixture card;
+        if (setup == "resource->outside" && !card.Link(card.Outside(), "resource"))
+            QSKIP("the card's file system has no links");
+        if (setup.startsWith("fonts") || setup == "resource/")
+            QVERIFY(QDir().mkpath(card.OnCard("resource")));
+        if (setup == "fonts->outside/fonts" && !card.Link(card.Outside("fonts"), "resource/fonts"))
+            QSKIP("the card's file system has no links");
+        if (setup == "resource=file")
+            QVERIFY(Write(card.OnCard("resource"), "x"));
+        if (setup == "fonts=file")
+            QVERIFY(Write(card.OnCard("resource/fonts"), "x"));
+        if (setup == "fonts/")
+            QVERIFY(QDir().mkpath(card.OnCard("resource/fonts")));
+        const QStringList before = Tree(card.OnCard());
+
+        PosixFileSystem files;
+        auto opened = card.Open(files);
+        QVERIFY(opened);
+        opened->ClearLeftovers();
+        QCOMPARE(opened->FontsDirExists(), installed);
+        if (!installed)
+            QCOMPARE(opened->CreateResourceDir(), canCreate);
+        const Card::Removal removal = opened->RemoveFontSet();
+        QVERIFY(!removal.fontLeft && !removal.error);
+        QCOMPARE(Tree(card.OnCard()), installed ? QStringList() : before);
+        QVERIFY(card.OutsideUntouched());
+    }
+
+    void reinstallReplacesTheWholeSet_data()
+    {
+        QTest::addColumn<QString>("fault");  // the call that fails
+        QTest::addColumn<int>("step");  // the step reported, or -1
+        QTest::addColumn<QString>("errorPath");  // the font named in the error
+        QTest::newRow("no fault") << QString() << -1 << QString();
+        QTest::newRow("the third write fails") << "CreateFile resource/fonts/.Sans-Serif_Latin-Bold.ttf."
+                                               << int(CardError::Step::WriteFile) << "Sans-Serif_Latin-Bold.ttf";
+        QTest::newRow("the card returns other bytes")
+            << "VerifyFile resource/fonts/.Sans-Serif_Latin-Regular.ttf." << int(CardError::Step::VerifyFile)
+            << "Sans-Serif_Latin-Regular.ttf";
+        QTest::newRow("one name cannot be let go") << "Rename resource/fonts/Sans-Serif_Latin-Bold.ttf ->"
+                                                   << int(CardError::Step::ReplaceFile) << "Sans-Serif_Latin-Bold.ttf";
+        QTest::newRow("a new name cannot be put in place")
+            << "Rename resource/fonts/.Sans-Serif_Latin-BoldItalic.ttf." << int(CardError::Step::ReplaceFile)
+            << "Sans-Serif_Latin-BoldItalic.ttf";
+    }
+    void reinstallReplacesTheWholeSet()
+    {
+        QFETCH(QString, fault);
+        QFETCH(int, step);
+        QFETCH(QString, errorPath);
+        Fixture card;
+        card.Installed(kOldFont);
+        RecordingFileSystem files;
+        if (!fault.isEmpty())
+            files.fail = FailWhere(fault);
+        const QByteArray payload = Payload();
+        auto opened = card.Open(files);
+        QVERIFY(opened && opened->FontsDirExists());
+        const std::optional<CardError> error = opened->WriteFontSet(Bytes(payload));
+        QCOMPARE(error ? int(error->step) : -1, step);
+        if (error) {
+            QCOMPARE(error->path, card.OnCard("resource/fonts/") + errorPath);
+            QCOMPARE(error->reason, qt_error_string(EIO));
+        }
+        // One set, and only the four names: no temporary file or set-aside old font stays.
+        QCOMPARE(card.Fonts(), Sorted(kNames));
+        QVERIFY(card.HoldsSet(error ? kOldFont : payload));
+        QVERIFY(card.OutsideUntouched());
+    }
+
+    void fontNamesThatAreNotFiles()
+    {
+        Fixture card;
+        card.Installed(kOldFont);
+        QVERIFY(QFile::remove(card.OnCard("resource/fonts/Sans-Serif_Latin-Regular.ttf")));
+        if (!card.Link(card.Outside("fonts/Sans-Serif_Latin-Regular.ttf"),
+                       "resource/fonts/Sans-Serif_Latin-Regular.ttf"))
+            QSKIP("the card's file system has no links");
+        PosixFileSystem files;
+        const QByteArray payload = Payload();
+        // A link under a font name is replaced on the card like a file; its target stays.
+        const std::optional<CardError> replaced = card.Open(files)->WriteFontSet(Bytes(payload));
+        QVERIFY2(!replaced, replaced ? qPrintable(DescribeError(*replaced)) : "");
+        QVERIFY(card.HoldsSet(payload) && card.OutsideUntouched());
+
+        // A folder under a font name cannot be replaced: found before any name changes.
+        QVERIFY(QFile::remove(card.OnCard("resource/fonts/Sans-Serif_Latin-Bold.ttf")));
+        QVERIFY(QDir().mkdir(card.OnCard("resource/fonts/Sans-Serif_Latin-Bold.ttf")));
+        const std::optional<CardError> error = card.Open(files)->WriteFontSet(Bytes(QByteArray("newer")));
+        QVERIFY(error && error->step == CardError::Step::ReplaceFile);
+        QCOMPARE(ReadAll(card.OnCard("resource/fonts/Sans-Serif_Latin-Italic.ttf")), payload);
+        QCOMPARE(card.Fonts(), Sorted(QStringList(kNames).replaceInStrings("-Bold.ttf", "-Bold.ttf/")));
+
+        // Removal takes links and files, leaves the folder, and says a font name is left.
+        const Card::Removal removal = card.Open(files)->RemoveFontSet();
+        QVERIFY(removal.fontLeft && !removal.error);
+        QCOMPARE(card.Fonts(), QStringList {"Sans-Serif_Latin-Bold.ttf/"});
+        QVERIFY(card.OutsideUntouched());
+    }
+
+    void leftoversOfAnInterruptedRunAreCleared()
+    {
+        Fixture card;
+        card.Installed(kOldFont);
+        const QStringList ours {".Sans-Serif_Latin-Bold.ttf.Ab12Cd", ".Sans-Serif_Latin-Italic.ttf.zzzzzz"};
+        const QStringList foreign {".Sans-Serif_Latin-Bold.ttf.toolong1", ".hidden", "phone.cfg"};
+        for (const QString& name : ours + foreign)
+            QVERIFY(Write(card.OnCard("resource/fonts/" + name), "x"));
+        PosixFileSystem files;
+        card.Open(files)->ClearLeftovers();
+        QCOMPARE(card.Fonts(), Sorted(kNames + foreign));
+        // With the leftovers gone, Remove empties the card of our folders.
+        for (const QString& name : foreign)
+            QVERIFY(QFile::remove(card.OnCard("resource/fonts/" + name)));
+        QVERIFY(Write(card.OnCard("resource/fonts/" + ours[0]), "x"));
+        auto opened = card.Open(files);
+        opened->ClearLeftovers();
+        QVERIFY(!opened->RemoveFontSet().fontLeft);
+        QCOMPARE(Tree(card.OnCard()), QStringList());
+    }
+
+    void removalDeletesInItsOrderThenFlushes()
+    {
+        Fixture card;
+        card.Installed(kOldFont);
+        RecordingFileSystem files;
+        const Card::Removal removal = card.Open(files)->RemoveFontSet();
+        QVERIFY(!removal.fontLeft && !removal.error);
+        QCOMPARE(files.Calls("DeleteFile"),
+                 (QStringList {
+                     "resource/fonts/Sans-Serif_Latin-BoldItalic.ttf", "resource/fonts/Sans-Serif_Latin-Regular.ttf",
+                     "resource/fonts/Sans-Serif_Latin-Bold.ttf", "resource/fonts/Sans-Serif_Latin-Italic.ttf"}));
+        QCOMPARE(files.Calls("RemoveFolder"), (QStringList {"resource/fonts", "resource"}));
+        QCOMPARE(files.Calls("Flush"), QStringList {"."});
+        QCOMPARE(Tree(card.OnCard()), QStringList());
+    }
+
+    void failedFlushIsReported()
+    {
+        Fixture card;
+        RecordingFileSystem files;
+        files.fail = FailWhere("Flush resource");
+        auto opened = card.Open(files);
+        QVERIFY(opened->CreateResourceDir() && !opened->CreateFontsDir());
+        QVERIFY(!opened->WriteFontSet(Bytes(Payload())));
+        const std::optional<CardError> error = opened->Flush();
+        QVERIFY(error && error->step == CardError::Step::Flush);
+        QCOMPARE(error->path, card.OnCard("resource/fonts"));
+        QCOMPARE(DescribeError(*error),
+                 "Cannot write \"" + card.OnCard("resource/fonts") + "\" through to the card. " + qt_error_string(EIO));
+    }
+
+    void failedFreshInstallLeavesTheCardAsItWas()
+    {
+        Fixture card;
+        QVERIFY(Write(card.OnCard("photo.jpg"), "photo"));
+        RecordingFileSystem files;
+        files.fail = FailWhere("CreateFile", ENOSPC, true);
+        auto opened = card.Open(files);
+        QVERIFY(opened->CreateResourceDir() && !opened->CreateFontsDir());
+        const std::optional<CardError> error = opened->WriteFontSet(Bytes(Payload()));
+        QVERIFY(error && error->step == CardError::Step::WriteFile);
+        QCOMPARE(DescribeError(*error),
+                 "Cannot create file \"" + card.OnCard("resource/fonts/Sans-Serif_Latin-Italic.ttf") + "\". "
+                     + qt_error_string(ENOSPC));
+        opened->UndoFreshFolders();
+        QCOMPARE(Tree(card.OnCard()), QStringList {"photo.jpg"});
+    }
+
+    void roomCountsTheNewSetBesideTheOld()
+    {
+        Fixture card;
+        PosixFileSystem files;
+        const std::size_t size = 100000;
+        const std::optional<Room> fresh = card.Open(files)->RoomToInstall(size);
+        QVERIFY(fresh);
+        card.Installed(kOldFont);
+        const std::optional<Room> again = card.Open(files)->RoomToInstall(size);
+        QVERIFY(again);
+        QVERIFY(again->needed >= 4 * size);
+        QVERIFY(fresh->needed > again->needed);  // the two folders of a fresh install
+        QCOMPARE(Room({10, 10}).Fits(), true);
+        QCOMPARE(Room({11, 10}).Fits(), false);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCard)
+#include "tst_card.moc"
