@@ -34,16 +34,29 @@ SCREEN_W, SCREEN_H = 1024, 768
 SKY_BLUE = (166, 202, 240)
 CARD_SIZE = 8 * 1024 * 1024  # a re-install needs the new set beside the old one
 
-# Control boxes in window coordinates: left, top, width, height (app/form1.ui).
-INSTALL_BUTTON = (24, 56, 73, 22)
-REMOVE_BUTTON = (24, 88, 73, 22)
-DRIVE_LIST = (144, 61, 129, 22)
-FONT_CHOICE_3 = (24, 199, 89, 17)
-CLOSE_BUTTON = (448, 6, 21, 21)
-ABOUT_BUTTON = (426, 6, 21, 21)
-STATUS_TEXT = (194, 96, 215, 23)  # the wait/working label and the completion label share it
-ANIMATION = (168, 128, 272, 60)
-PROGRESS_BAR = (147, 201, 310, 17)
+
+
+def layout_boxes(path):
+    """Each control's box in window coordinates (left, top, width, height), read from the layout
+    the program is built from, so that the driver clicks where the program puts things."""
+    boxes = {}
+    for widget in ElementTree.parse(path).getroot().iter("widget"):
+        rect = widget.find("./property[@name='geometry']/rect")
+        if rect is not None:
+            boxes[widget.get("name")] = tuple(int(rect.find(k).text) for k in ("x", "y", "width", "height"))
+    return boxes
+
+
+BOXES = layout_boxes(Path(__file__).resolve().parents[2] / "app" / "form1.ui")
+INSTALL_BUTTON = BOXES["SpeedButton1"]
+REMOVE_BUTTON = BOXES["SpeedButton2"]
+DRIVE_LIST = BOXES["ComboBox1"]
+FONT_CHOICE_3 = BOXES["RadioButton3"]
+CLOSE_BUTTON = BOXES["ImageButton1"]
+ABOUT_BUTTON = BOXES["ImageButton2"]
+STATUS_TEXT = BOXES["Label2"]  # the wait/working label and the completion label share its place
+ANIMATION = BOXES["Animate1"]
+PROGRESS_BAR = BOXES["ProgressBar1"]
 # The about pictures are drawn at their own size, centred in their boxes.
 ABOUT_PICTURES = (("help.jpg", (304, 57)), ("help2.jpg", (136, 61)))
 
@@ -416,6 +429,24 @@ class Navak:
             return "question"
         return None
 
+    def type_drive(self, text):
+        """Replaces the drive field's text by typing, as a user edits it."""
+        self.click(DRIVE_LIST, dx=12)
+        self.key("ctrl+a")
+        self.screen.xdotool("type", "--delay", "5", text)
+
+    def click_both(self, first, second):
+        """Two clicks that reach the program together, as when it is too busy to answer the first
+        before the second comes: it is held stopped while both are sent."""
+        x, y = self.origin()
+        points = [(x + box[0] + box[2] // 2, y + box[1] + box[3] // 2) for box in (first, second)]
+        os.kill(self.process.pid, signal.SIGSTOP)
+        try:
+            self.screen.xdotool("mousemove", str(points[0][0]), str(points[0][1]), "click", "1",
+                                "mousemove", str(points[1][0]), str(points[1][1]), "click", "1")
+        finally:
+            os.kill(self.process.pid, signal.SIGCONT)
+
     # -- the drive list --
 
     def pick_card(self):
@@ -776,6 +807,125 @@ def card_taken_out(folder_stays):
     return case
 
 
+# ---- hostile cards and hands: nothing outside the card is ever touched --------------------------
+
+
+def snapshot(folder):
+    """Every entry below `folder` with its bytes (links as their targets), to compare before and after."""
+    found = {}
+    for path in sorted(Path(folder).rglob("*")):
+        if path.is_symlink():
+            found[str(path)] = ("link", os.readlink(path))
+        elif path.is_file():
+            found[str(path)] = ("file", path.read_bytes())
+        else:
+            found[str(path)] = ("folder", None)
+    return found
+
+
+def elsewhere(r):
+    """A folder of the computer's own, shaped like a card that holds the font."""
+    folder = Path(tempfile.mkdtemp(dir=r.workdir, prefix="computer-"))
+    (folder / "resource" / "fonts").mkdir(parents=True)
+    for name in FONT_FILES:
+        (folder / "resource" / "fonts" / name).write_bytes(b"the computer's own file")
+    return folder
+
+
+def check_untouched(before, what):
+    for folder, saved in before.items():
+        check(snapshot(folder) == saved, f"{what}: {folder} changed")
+
+
+def check_message(r, app, name, one_line):
+    box = app.message_box("navak")
+    frame = r.screen.shot(name)
+    check(app.icon(box, frame) is None, f"{name}: the box shows an icon")
+    check(box.geometry()[3] == one_line, f"{name}: not a one-line message")
+    app.answer(box, "Return")
+    app.wait_idle(f"the window idle after {name}", SHORT)
+
+
+def link_on_card(inner):
+    """`resource` (or `resource/fonts`) on the card is a link to a folder of the computer."""
+
+    def case(r):
+        card = r.card()
+        computer = elsewhere(r)
+        if inner:
+            (card.mount_point / "resource").mkdir()
+            (card.mount_point / "resource" / "fonts").symlink_to(computer / "resource" / "fonts")
+        else:
+            (card.mount_point / "resource").symlink_to(computer / "resource")
+        before = {computer: snapshot(computer), card.mount_point: snapshot(card.mount_point)}
+        app = r.start()
+        one_line = one_line_box_height(r, app)
+        app.pick_card()
+        app.click(INSTALL_BUTTON)
+        check_refusal(r, app, one_line, f"link-{'fonts' if inner else 'resource'}-install")
+        app.click(REMOVE_BUTTON)
+        check_message(r, app, f"link-{'fonts' if inner else 'resource'}-remove-not-present", one_line)
+        check_untouched(before, "after install and remove")
+
+    return case
+
+
+def typed_path(where):
+    """The card is picked, then the field edited to lead elsewhere: up out of the card, or to a
+    folder of the computer that holds the font."""
+
+    def case(r):
+        card = r.card()
+        computer = elsewhere(r)
+        parent = card.mount_point.parent
+        before = {computer: snapshot(computer), parent: snapshot(parent)}
+        target = f"{card.mount_point}/../" if where == "up" else f"{computer}/"
+        app = r.start()
+        one_line = one_line_box_height(r, app)
+        app.pick_card()
+        for button, name in ((REMOVE_BUTTON, "remove"), (INSTALL_BUTTON, "install")):
+            app.type_drive(target)
+            app.click(button)
+            check_message(r, app, f"typed-{where}-{name}-refused", one_line)
+            check_untouched(before, f"after {name} on a typed path")
+        # The refusal put the first listed drive back in the field: the next click works on the card.
+        app.click(INSTALL_BUTTON)
+        app.wait_state("install working", install_enabled=False, animation=True)
+        check_card_holds(card, r.payloads["FONT05"])
+        check_untouched({computer: before[computer]}, "after the install that followed")
+
+    return case
+
+
+def click_queued_while_busy(r):
+    """Remove pressed right behind Install, before the window could answer: it must find the
+    buttons disabled, never run inside the install."""
+    card = r.card()
+    app = r.start()
+    app.pick_card()
+    app.click_both(INSTALL_BUTTON, REMOVE_BUTTON)
+    app.wait_state("the completion text", FEEDBACK, animation=False, status_text=True, install_enabled=False)
+    check(not any(w.centred() for w in r.screen.visible_windows("Confirm")), "a removal was asked for")
+    check_card_holds(card, r.payloads["FONT05"])
+    app.wait_idle()
+    check_card_holds(card, r.payloads["FONT05"])
+
+
+def leftover_of_a_killed_run(r):
+    """A run killed while it wrote left a hidden temporary file: Remove still empties the card."""
+    card = r.card()
+    card.fonts().mkdir(parents=True)
+    for name in FONT_FILES:
+        (card.fonts() / name).write_bytes(r.payloads["FONT05"])
+    (card.fonts() / ".Sans-Serif_Latin-Bold.ttf.Xy12Zw").write_bytes(b"half a font")
+    app = r.start()
+    app.pick_card()
+    app.click(REMOVE_BUTTON)
+    app.answer(app.message_box("Confirm"), "Return")
+    app.wait_state("the completion text", FEEDBACK, animation=False, status_text=True, install_enabled=False)
+    check(card.entries() == [], f"after removal the card holds {card.entries()}")
+
+
 # Faults of the program that are reported and not yet mended: their cases run and must still
 # fail. Once one passes, the fault is mended and its entry goes.
 KNOWN_FAULTS = {}
@@ -786,7 +936,7 @@ def main():
     parser.add_argument("--navak", required=True, help="the program to drive")
     parser.add_argument("--resources", required=True, type=Path, help="the source tree's resources folder")
     parser.add_argument("--artifacts", required=True, type=Path, help="where screenshots are kept")
-    parser.add_argument("group", choices=("journeys", "faults"))
+    parser.add_argument("group", choices=tuple(CASES))
     arguments = parser.parse_args()
 
     # mkfs.ext2 and friends live in sbin, which a plain user's PATH (or sudo's) may lack.
@@ -870,6 +1020,14 @@ CASES = {
         ("mount point with spaces", mount_point_with_spaces),
         ("card taken out, folder gone", card_taken_out(folder_stays=False)),
         ("card taken out, folder stays", card_taken_out(folder_stays=True)),
+    ],
+    "hostile": [
+        ("resource is a link elsewhere", link_on_card(inner=False)),
+        ("resource/fonts is a link elsewhere", link_on_card(inner=True)),
+        ("field edited to climb out of the card", typed_path("up")),
+        ("field edited to a folder of the computer", typed_path("computer")),
+        ("remove clicked while install is busy", click_queued_while_busy),
+        ("leftover of a killed run", leftover_of_a_killed_run),
     ],
 }
 
