@@ -1,4 +1,5 @@
 #!/bin/busybox sh
+# shellcheck shell=sh disable=SC2154 # card_fs, card_mount and card_options come from guest.conf
 # PID 1 of the card test guest (packed as /init by card_vm.sh). It mounts the host's tree over 9p,
 # mounts the card over the folder the host named, runs the host's command in a chroot of the host's
 # tree, and unmounts the card before powering off, so the image on the host is consistent.
@@ -32,6 +33,7 @@ for word in $(cat /proc/cmdline); do
 done
 [ -n "$job" ] && [ -f "/host$job/guest.conf" ] || fail "no job folder on the kernel command line"
 # Written by card_vm.sh: card_fs, card_mount, card_options.
+# shellcheck source=/dev/null
 . "/host$job/guest.conf"
 
 # virtio_blk probes as it loads, but give the node a moment on a slow host.
