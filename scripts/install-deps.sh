@@ -9,6 +9,8 @@ packages=(
   libfreetype-dev libbenchmark-dev libicu-dev libxcb1-dev hyperfine time
   xvfb xauth x11-utils xdotool imagemagick
   dosfstools e2fsprogs util-linux mount python3
+  # The FAT/exFAT card test boots Debian's own kernel under QEMU (tests/vm/).
+  qemu-system-x86 linux-image-amd64 kmod busybox-static cpio xz-utils mtools exfatprogs
 )
 
 missing=()
@@ -21,5 +23,9 @@ echo "Installing: ${missing[*]}"
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
 export DEBIAN_FRONTEND=noninteractive
+# linux-image-amd64 is only there for the QEMU guest of the card tests: it drops a kernel into /boot
+# and its modules into /lib/modules. INITRD=No spares its hook building a boot initramfs nobody uses
+# (the tests pack their own); no question is asked and no config file is touched.
 $sudo apt-get update -qq
-$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+$sudo env DEBIAN_FRONTEND=noninteractive INITRD=No apt-get install -y -qq --no-install-recommends \
+  -o Dpkg::Options::=--force-confdef -o Dpkg::Options::=--force-confold "${missing[@]}"

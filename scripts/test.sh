@@ -11,5 +11,5 @@ ctest --test-dir build --output-on-failure -j2
 if [ "${NAVAK_SKIP_SANITIZERS:-0}" != 1 ]; then
   scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DNAVAK_SANITIZE=ON
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-    ctest --test-dir build-asan --output-on-failure -j2 -LE e2e
+    ctest --test-dir build-asan --output-on-failure -j2 -LE 'e2e|vm'
 fi
