@@ -46,15 +46,15 @@ void Label(benchmark::State& state, Medium medium, int font)
         state.SetBytesProcessed(std::int64_t(state.iterations()) * 4 * std::int64_t(payload->size()));
 }
 
-// What the program does: folders, four durable writes, folder flushes.
-void BM_Install(benchmark::State& state)
+// What the program does: folders, four durable writes read back, folder flushes.
+void Install(benchmark::State& state, bool readBack)
 {
     const auto medium = Medium(state.range(0));
     const int font = int(state.range(1));
     const QString root = CardRoot(medium);
     navak::bench::RemoveInstall(root);
     for (auto _ : state) {
-        if (const QString error = navak::bench::InstallOnto(root, font); !error.isEmpty()) {
+        if (const QString error = navak::bench::InstallOnto(root, font, readBack); !error.isEmpty()) {
             state.SkipWithError(qPrintable(error));
             break;
         }
@@ -63,6 +63,15 @@ void BM_Install(benchmark::State& state)
         state.ResumeTiming();
     }
     Label(state, medium, font);
+}
+
+void BM_Install(benchmark::State& state)
+{
+    Install(state, true);
+}
+void BM_InstallWithoutReadBack(benchmark::State& state)
+{
+    Install(state, false);
 }
 
 // What cp does for the same four names: create, write, close, no flush; `sync` optionally after.
@@ -120,6 +129,7 @@ void Cases(benchmark::internal::Benchmark* benchmark)
 }  // namespace
 
 BENCHMARK(BM_Install)->Apply(Cases);
+BENCHMARK(BM_InstallWithoutReadBack)->Apply(Cases);
 BENCHMARK(BM_PlainWritesThenSync)->Apply(Cases);
 BENCHMARK(BM_PlainWrites)->Apply(Cases);
 

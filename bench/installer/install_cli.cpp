@@ -1,7 +1,7 @@
 // One install onto a card folder, as a process of its own, so that hyperfine can time it beside
 // cp and /usr/bin/time can weigh it; --idle loads the same program and does nothing.
 //
-//   navak_install_cli [--font N] [--idle] [--status] CARD_ROOT/
+//   navak_install_cli [--font N] [--idle] [--no-read-back] [--status] CARD_ROOT/
 
 #include "bench/installer/install_steps.h"
 
@@ -31,7 +31,7 @@ void PrintMemoryStatus()
 
 int Usage()
 {
-    std::fprintf(stderr, "usage: navak_install_cli [--font 1-5] [--idle] [--status] CARD_ROOT/\n");
+    std::fprintf(stderr, "usage: navak_install_cli [--font 1-5] [--idle] [--no-read-back] [--status] CARD_ROOT/\n");
     return 2;
 }
 
@@ -42,10 +42,13 @@ int main(int argc, char* argv[])
     int font = 1;
     bool idle = false;
     bool status = false;
+    bool readBack = true;
     QString root;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--idle") == 0)
             idle = true;
+        else if (std::strcmp(argv[i], "--no-read-back") == 0)
+            readBack = false;
         else if (std::strcmp(argv[i], "--status") == 0)
             status = true;
         else if (std::strcmp(argv[i], "--font") == 0 && i + 1 < argc)
@@ -62,7 +65,7 @@ int main(int argc, char* argv[])
 
     int result = 0;
     if (!idle) {
-        if (const QString error = navak::bench::InstallOnto(root, font); !error.isEmpty()) {
+        if (const QString error = navak::bench::InstallOnto(root, font, readBack); !error.isEmpty()) {
             std::fprintf(stderr, "install failed: %s\n", qPrintable(error));
             result = 1;
         }

@@ -275,7 +275,7 @@ private slots:
         QVERIFY(card.OutsideUntouched());
     }
 
-    void fontNamesThatAreNotFiles()
+    void fontNameThatIsALink()
     {
         Fixture card;
         card.Installed(kOldFont);
@@ -290,6 +290,17 @@ private slots:
         QVERIFY2(!replaced, replaced ? qPrintable(DescribeError(*replaced)) : "");
         QVERIFY(card.HoldsSet(payload) && card.OutsideUntouched());
 
+        QCOMPARE(card.Open(files)->RemoveFontSet().fontLeft, false);
+        QCOMPARE(Tree(card.OnCard()), QStringList());
+        QVERIFY(card.OutsideUntouched());
+    }
+
+    void fontNameThatIsAFolder()
+    {
+        Fixture card;
+        const QByteArray payload = Payload();
+        card.Installed(payload);
+        PosixFileSystem files;
         // A folder under a font name cannot be replaced: found before any name changes.
         QVERIFY(QFile::remove(card.OnCard("resource/fonts/Sans-Serif_Latin-Bold.ttf")));
         QVERIFY(QDir().mkdir(card.OnCard("resource/fonts/Sans-Serif_Latin-Bold.ttf")));
@@ -298,7 +309,7 @@ private slots:
         QCOMPARE(ReadAll(card.OnCard("resource/fonts/Sans-Serif_Latin-Italic.ttf")), payload);
         QCOMPARE(card.Fonts(), Sorted(QStringList(kNames).replaceInStrings("-Bold.ttf", "-Bold.ttf/")));
 
-        // Removal takes links and files, leaves the folder, and says a font name is left.
+        // Removal takes the files, leaves the folder, and says a font name is left.
         const Card::Removal removal = card.Open(files)->RemoveFontSet();
         QVERIFY(removal.fontLeft && !removal.error);
         QCOMPARE(card.Fonts(), QStringList {"Sans-Serif_Latin-Bold.ttf/"});
@@ -388,6 +399,20 @@ private slots:
         QVERIFY(fresh->needed > again->needed);  // the two folders of a fresh install
         QCOMPARE(Room({10, 10}).Fits(), true);
         QCOMPARE(Room({11, 10}).Fits(), false);
+    }
+
+    // Last, so that a real card is left holding one whole install for its file system checker and
+    // for a reader that never saw it written.
+    void freshInstallLeftOnTheCard()
+    {
+        Fixture card;
+        PosixFileSystem files;
+        auto opened = card.Open(files);
+        QVERIFY(opened->CreateResourceDir() && !opened->CreateFontsDir());
+        // FAT keeps the bits; exFAT and everything else refuse them, which nobody reports.
+        QCOMPARE(opened->MarkResourceDir(), qEnvironmentVariable("NAVAK_CARD_FS") == "vfat");
+        QVERIFY(!opened->WriteFontSet(Bytes(Payload())) && !opened->Flush());
+        QVERIFY(card.HoldsSet(Payload()));
     }
 };
 
