@@ -47,9 +47,12 @@ bool TForm1::RefuseWithoutRoom(navak::Card& Card, std::size_t PayloadSize)
     const std::optional<navak::Room> room = Card.RoomToInstall(PayloadSize);
     if (!room || room->Fits())
         return false;
-    const QLocale locale;
-    FPlatform.dialogs.ShowMessage(navak::texts::kNotEnoughRoom.arg(locale.formattedDataSize(qint64(room->needed)),
-                                                                   locale.formattedDataSize(qint64(room->free))));
+    // Each size is isolated left to right, so that its number and unit keep their order inside the
+    // Persian sentence.
+    const auto size = [](std::uint64_t bytes) {
+        return QChar(0x2066) + QLocale().formattedDataSize(qint64(bytes)) + QChar(0x2069);
+    };
+    FPlatform.dialogs.ShowMessage(navak::texts::kNotEnoughRoom.arg(size(room->needed), size(room->free)));
     Label2->setVisible(false);
     return true;
 }

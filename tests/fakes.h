@@ -110,6 +110,8 @@ public:
     // Asked before each call with its record line; a failure it returns is reported instead and
     // the call is not made, as a full or broken card would answer.
     std::function<std::optional<Status>(const QString& call)> fail;
+    // What the card says it has free, in place of what it has.
+    std::optional<Folder::Space> space;
 
     std::unique_ptr<Folder> OpenDriveRoot(const Drive& drive, Status& status) override
     {
@@ -180,7 +182,7 @@ private:
         {
             return Call("Flush", QString(), [&] { return FInner->Flush(); });
         }
-        std::optional<Space> FreeSpace() override { return FInner->FreeSpace(); }
+        std::optional<Space> FreeSpace() override { return FOwner.space ? FOwner.space : FInner->FreeSpace(); }
 
     private:
         QString Join(const QString& name) const

@@ -65,6 +65,8 @@ class TestOperations : public QObject {
     Q_OBJECT
 
 private slots:
+    // Sizes in messages are written in the user's units; the expectations here are in these.
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
     void init() { FailOnWarnings(); }
 
     void operation_data()
@@ -162,8 +164,7 @@ private slots:
             QVERIFY(!window.form.SpeedButton1->isEnabled() && !window.form.SpeedButton2->isEnabled());
             QVERIFY(window.form.Timer1->isActive());
             QVERIFY(!window.form.Label2->isHidden());
-            QCOMPARE(window.form.Label2->Caption(),
-                     operationKind == 1 ? expected::kInstalling : expected::kRemoving);
+            QCOMPARE(window.form.Label2->Caption(), operationKind == 1 ? expected::kInstalling : expected::kRemoving);
             QVERIFY(!window.form.Animate1->isHidden() && window.form.Animate1->Active());
             QCOMPARE(window.form.Animate1->CommonAVI(), operationKind == 1 ? aviCopyFile : aviRecycleFile);
             QCOMPARE(window.form.ProgressBar1->value(), 0);
@@ -183,7 +184,8 @@ private slots:
         QCOMPARE(writes.size(), 4);
         const QStringList order {"Italic", "Regular", "Bold", "BoldItalic"};
         for (int i = 0; i < 4; ++i)
-            QVERIFY2(writes[i].startsWith("resource/fonts/.Sans-Serif_Latin-" + order[i] + ".ttf."), qPrintable(writes[i]));
+            QVERIFY2(writes[i].startsWith("resource/fonts/.Sans-Serif_Latin-" + order[i] + ".ttf."),
+                     qPrintable(writes[i]));
     }
 
     void emptyFieldChangesNothing()
@@ -245,6 +247,34 @@ private slots:
         // it was.
         QCOMPARE(window.files.Calls(QStringLiteral("CreateFile")).size(), 1);
         QVERIFY(QDir(window.card.path()).isEmpty());
+    }
+
+    // Too little room is found before the card is touched, and before a re-install is asked for.
+    void cardWithoutRoomIsRefusedBeforeAnyChange_data()
+    {
+        QTest::addColumn<Card>("card");
+        QTest::newRow("fresh install") << Card::Empty;
+        QTest::newRow("re-install") << Card::Installed;
+    }
+    void cardWithoutRoomIsRefusedBeforeAnyChange()
+    {
+        QFETCH(Card, card);
+        TestWindow window;
+        Prepare(window, card);
+        window.files.space = navak::Folder::Space {900, 512};
+        const QStringList before = QDir(window.card.path()).entryList(QDir::AllEntries | QDir::Hidden);
+        window.PickCard();
+        window.form.SpeedButton1Click();
+        // The font takes 4 x 667,844 bytes, each in 512-byte units, and one unit more (plus two for
+        // the folders of a fresh install): 2.55 MiB either way.
+        QCOMPARE(window.dialogs.Texts(Kind::Message),
+                 QStringList {QStringLiteral("فضاي خالي رم گوشي کافي نيست\nفضاي لازم: \u2066%1\u2069 - فضاي خالي: "
+                                             "\u2066900 bytes\u2069")
+                                  .arg(QStringLiteral("2.55 MiB"))});
+        QVERIFY(window.dialogs.Texts(Kind::Confirm).isEmpty());
+        QVERIFY(window.Idle());
+        QCOMPARE(window.files.Calls(QStringLiteral("MakeFolder")), QStringList());
+        QCOMPARE(QDir(window.card.path()).entryList(QDir::AllEntries | QDir::Hidden), before);
     }
 
     void removalThatDidNotHappenIsNotReportedAsDone()
