@@ -6,6 +6,8 @@
 #include "installer/payload.h"
 #include "tests/expected_texts.h"
 
+#include <QElapsedTimer>
+
 using Kind = navak::FakeDialogs::Kind;
 
 namespace {
@@ -199,19 +201,70 @@ private slots:
         QVERIFY(window.files.log.isEmpty());
     }
 
+    void refusedDriveSelectsTheFirstSoTheNextClickGoesAhead_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("install") << "install" << expected::kEnterDriveCorrectly;
+        QTest::newRow("remove") << "remove" << expected::kChooseDriveFromList;
+    }
     void refusedDriveSelectsTheFirstSoTheNextClickGoesAhead()
     {
+        QFETCH(QString, button);
+        QFETCH(QString, refusal);
         TestWindow window;
+        auto& form = window.form;
         window.drives.drives.append({QStringLiteral("/nonexistent/other/"), 1});
-        window.form.ComboBox1DropDown();
-        window.form.ComboBox1->setEditText(QStringLiteral("typed"));
-        window.form.SpeedButton1Click();
-        QCOMPARE(window.form.ComboBox1->currentIndex(), 0);
-        QCOMPARE(window.form.ComboBox1->currentText(), window.Root());
+        form.ComboBox1DropDown();
+        form.ComboBox1->setEditText(QStringLiteral("typed"));
+        form.RadioButton5->setFocus();
+        const auto click = [&] { button == "install" ? form.SpeedButton1Click() : form.SpeedButton2Click(); };
+        click();
+        QCOMPARE(window.dialogs.Texts(Kind::Message), QStringList {refusal});
+        QCOMPARE(form.focusWidget(), form.ComboBox1);
+        QCOMPARE(form.ComboBox1->currentIndex(), 0);
+        QCOMPARE(form.ComboBox1->currentText(), window.Root());
 
+        if (button == "remove")
+            Prepare(window, Card::Installed);
+        window.dialogs.answers = {true};
+        click();
+        QVERIFY(form.Timer1->isActive());
+        QCOMPARE(QFile::exists(navak::FontFilePath(window.FontsDir(), navak::kInstallOrder[0])), button == "install");
+    }
+
+    // The wait text is on screen before the card is touched: events already queued, a paint among
+    // them, are handled first.
+    void waitTextShowsBeforeTheCardIsTouched()
+    {
+        TestWindow window;
+        window.PickCard();
+        qsizetype callsWhenQueuedEventRan = -1;
+        QString captionThen;
+        QTimer::singleShot(0, &window.form, [&] {
+            callsWhenQueuedEventRan = window.files.log.size();
+            captionThen = window.form.Label2->isVisible() || !window.form.Label2->isHidden()
+                ? window.form.Label2->Caption()
+                : QString();
+        });
+        window.form.SpeedButton1Click();
+        QCOMPARE(callsWhenQueuedEventRan, 0);
+        QCOMPARE(captionThen, expected::kPleaseWait);
+        QVERIFY(!window.files.log.isEmpty());
+    }
+
+    // A progress run left over may move the bar while "install again?" waits for an answer; the
+    // new run starts from 0 all the same.
+    void reinstallStartsTheBarFromZero()
+    {
+        TestWindow window;
+        Prepare(window, Card::Installed);
+        window.PickCard();
+        window.dialogs.answers = {true};
+        window.dialogs.onShow = [&](const auto&) { window.form.ProgressBar1->setValue(37); };
         window.form.SpeedButton1Click();
         QVERIFY(window.form.Timer1->isActive());
-        QVERIFY(QFile::exists(navak::FontFilePath(window.FontsDir(), navak::kInstallOrder[0])));
+        QCOMPARE(window.form.ProgressBar1->value(), 0);
     }
 
     void cardTakenOutSincePickedIsRefused()
@@ -360,14 +413,35 @@ private slots:
         QVERIFY(window.form.Label4->isHidden());
     }
 
+    // 101 ticks of 20 ms, then the completion text for 2000 ms: about as long as the run before it.
+    // Measured as a ratio in one run, never as absolute times.
     void wholeRunOnTheRealTimers()
     {
         TestWindow window;
+        QCOMPARE(window.form.Timer1->interval(), 20);
+        QCOMPARE(window.form.Timer2->interval(), 2000);
         window.PickCard();
+        QElapsedTimer clock;
+        clock.start();
         window.form.SpeedButton1Click();
-        QTRY_VERIFY_WITH_TIMEOUT(!window.form.Label4->isHidden(), 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(window.Idle(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!window.form.Label4->isHidden(), 15000);
+        const qint64 progress = clock.restart();
+        QTRY_VERIFY_WITH_TIMEOUT(window.Idle(), 15000);
+        const double ratio = double(clock.elapsed()) / double(progress);
+        QVERIFY2(ratio > 0.6 && ratio < 1.6,
+                 qPrintable(QStringLiteral("text %1 ms after a run of %2 ms").arg(clock.elapsed()).arg(progress)));
         QCOMPARE(window.form.ProgressBar1->value(), 0);
+    }
+
+    // Enabling a running timer leaves it on its beat: a second operation must not restart a run.
+    void enablingARunningTimerKeepsItsBeat()
+    {
+        TestWindow window;
+        window.form.Timer2->start();
+        QTest::qWait(600);
+        navak::Enable(window.form.Timer2);
+        QVERIFY2(window.form.Timer2->remainingTime() < 1700,
+                 qPrintable(QString::number(window.form.Timer2->remainingTime())));
     }
 };
 
