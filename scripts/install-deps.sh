@@ -9,6 +9,7 @@ packages=(
   libfreetype-dev libbenchmark-dev libicu-dev libxcb1-dev hyperfine time
   xvfb xauth x11-utils xdotool imagemagick
   dosfstools e2fsprogs util-linux mount python3
+  desktop-file-utils appstream lintian dpkg-dev file man-db
 )
 
 missing=()

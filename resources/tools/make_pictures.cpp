@@ -210,24 +210,27 @@ void drawPhone(QPainter& p, const QRectF& body, const QString& family)
             p.drawRoundedRect(QRectF(body.left() + 4 + col * (keyW + 3), top + row * 6, keyW, 4), 1.5, 1.5);
 }
 
-// A memory card with the payload's letter on it.
-void drawCardChip(QPainter& p, const QRectF& r, const QColor& colour, const QString& family, int letterSize)
+// A memory card with the payload's letter on it. `unit` is one pixel of the 32-pixel icon: the corners
+// and the rim grow with the drawing, and the rim stays a whole number of pixels wide.
+void drawCardChip(QPainter& p, const QRectF& r, const QColor& colour, const QString& family, int letterSize,
+                  double unit = 1.0)
 {
     const double cut = r.width() * 0.28;
+    const double corner = 2 * unit;
     QPainterPath outline;
-    outline.moveTo(r.left(), r.top() + 2);
-    outline.quadTo(r.left(), r.top(), r.left() + 2, r.top());
+    outline.moveTo(r.left(), r.top() + corner);
+    outline.quadTo(r.left(), r.top(), r.left() + corner, r.top());
     outline.lineTo(r.right() - cut, r.top());
     outline.lineTo(r.right(), r.top() + cut);
-    outline.lineTo(r.right(), r.bottom() - 2);
-    outline.quadTo(r.right(), r.bottom(), r.right() - 2, r.bottom());
-    outline.lineTo(r.left() + 2, r.bottom());
-    outline.quadTo(r.left(), r.bottom(), r.left(), r.bottom() - 2);
+    outline.lineTo(r.right(), r.bottom() - corner);
+    outline.quadTo(r.right(), r.bottom(), r.right() - corner, r.bottom());
+    outline.lineTo(r.left() + corner, r.bottom());
+    outline.quadTo(r.left(), r.bottom(), r.left(), r.bottom() - corner);
     outline.closeSubpath();
     QLinearGradient g(r.topLeft(), r.bottomLeft());
     g.setColorAt(0.0, scaled(colour, 1.25));
     g.setColorAt(1.0, scaled(colour, 0.85));
-    p.setPen(QPen(scaled(colour, 0.6), 1.0));
+    p.setPen(QPen(scaled(colour, 0.6), std::max(1.0, std::round(unit))));
     p.setBrush(g);
     p.drawPath(outline);
     // The first letter of the Persian word for Persian, its ink centred on the card below the cut corner.
@@ -317,14 +320,20 @@ void saveJpeg(const QImage& img, const QString& path)
 
 // ---- icon -----------------------------------------------------------------------------------------
 
-QImage drawIcon(const QString& sansBold)
+// The 32-pixel design drawn afresh at each size rather than scaled from one bitmap, so that launchers
+// and software centres get sharp edges: the rim's centre line sits half a rim inside whole pixels.
+QImage drawIcon(const QString& sansBold, int side)
 {
-    QImage img(32, 32, QImage::Format_ARGB32);
+    const double unit = side / 32.0;
+    const double rim = std::max(1.0, std::round(unit));
+    const auto px = [unit](double design) { return std::round(design * unit); };
+    QImage img(side, side, QImage::Format_ARGB32);
     img.fill(Qt::transparent);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
-    drawCardChip(p, QRectF(4.5, 1.5, 23, 29), QColor(40, 98, 184), sansBold, 19);
+    const QRectF card(px(4) + rim / 2, px(1) + rim / 2, px(24) - rim, px(30) - rim);
+    drawCardChip(p, card, QColor(40, 98, 184), sansBold, int(px(19)), unit);
     p.end();
     return img;
 }
@@ -440,9 +449,15 @@ int main(int argc, char** argv)
     saveJpeg(drawHelp(sans, sansBold), dir.filePath(QStringLiteral("pictures/help.jpg")));
     saveJpeg(drawHelp2(sans, sansBold), dir.filePath(QStringLiteral("pictures/help2.jpg")));
 
-    const QImage icon = drawIcon(sansBold);
+    // 32 pixels is the window's own icon and the Windows one; the larger sizes are for the desktop.
+    const QImage icon = drawIcon(sansBold, 32);
     if (!icon.save(dir.filePath(QStringLiteral("icons/navak.png")), "png"))
         fail(QStringLiteral("cannot write the icon"));
     saveFile(icoFromImage(icon), dir.filePath(QStringLiteral("icons/navak.ico")));
+    for (const int side : {48, 64, 128, 256}) {
+        const QString path = dir.filePath(QStringLiteral("icons/navak-%1.png").arg(side));
+        if (!drawIcon(sansBold, side).save(path, "png"))
+            fail(QStringLiteral("cannot write %1").arg(path));
+    }
     return 0;
 }
