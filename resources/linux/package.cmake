@@ -19,7 +19,6 @@ FreeFarsi Bold) and install: the font goes to the folder and the file names
 that the phone reads. The window is in Persian and shows today's date in the
 Persian solar calendar.")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
-set(CPACK_RESOURCE_FILE_README ${PROJECT_SOURCE_DIR}/README.md)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_GENERATOR DEB)
 
