@@ -1,5 +1,6 @@
 // Start-up: one window on the real platform, then the message loop until it closes.
 
+#include "app/build_config.h"
 #include "app/form1.h"
 #include "installer/payload.h"
 #include "platform/native.h"
@@ -9,6 +10,8 @@
 int main(int argc, char* argv[])
 {
     QApplication Application(argc, argv);
+    // Lets a Wayland compositor match the window to its desktop entry, and so to its name and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral(NAVAK_APP_ID));
     navak::RegisterPayloadFonts();
 
     navak::NativeFileSystem files;

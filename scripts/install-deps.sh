@@ -11,6 +11,7 @@ packages=(
   dosfstools e2fsprogs util-linux mount python3
   # The FAT/exFAT card test boots Debian's own kernel under QEMU (tests/vm/).
   qemu-system-x86 linux-image-amd64 kmod busybox-static cpio xz-utils mtools exfatprogs
+  desktop-file-utils appstream lintian dpkg-dev file man-db
 )
 
 missing=()

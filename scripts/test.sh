@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds Navak and runs every test: unit and widget tests, the real window under a virtual X
-# server, and the same unit and widget tests again under AddressSanitizer and UBSan.
+# server, the installed and packaged program, and the same unit and widget tests again under
+# AddressSanitizer and UBSan.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -11,5 +12,5 @@ ctest --test-dir build --output-on-failure -j2
 if [ "${NAVAK_SKIP_SANITIZERS:-0}" != 1 ]; then
   scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DNAVAK_SANITIZE=ON
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-    ctest --test-dir build-asan --output-on-failure -j2 -LE 'e2e|vm'
+    ctest --test-dir build-asan --output-on-failure -j2 -LE 'e2e|vm|packaging'
 fi

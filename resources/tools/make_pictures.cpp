@@ -1,47 +1,30 @@
-// Draws the window's pictures: the nine title-strip button bitmaps, the two about pictures and the icon.
+// Draws the window's pictures: the nine title-strip button bitmaps, the two about pictures and, through
+// icon.cpp, the icons.
 // The outputs are committed; rerun this only to change a picture (see resources/README.md):
 //   cmake --build <build> --target navak_make_pictures
 // It writes into resources/buttons, resources/pictures and resources/icons of the source tree.
 //
 // Persian text is drawn with the payload fonts themselves, so the about panel shows the faces that we install.
 
-#include <QByteArray>
-#include <QColor>
+#include "pictures.h"
+
 #include <QDir>
-#include <QFile>
-#include <QFont>
 #include <QFontDatabase>
-#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QImage>
 #include <QImageWriter>
 #include <QLinearGradient>
 #include <QPainter>
-#include <QPainterPath>
 
-#include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <map>
-#include <vector>
 
 namespace {
 
-// The program's name as the title strip shows it, and what it does, in its own words.
-const QString kTitle = QStringLiteral("Navak SMS فارسي ساز");
+using namespace navak::pictures;
+
+// What the program does, in its own words.
 const QString kWhatItDoes = QStringLiteral("نصب فونت فارسي در رم گوشي");
 const QString kVersion = QStringLiteral(NAVAK_VERSION);
-
-// The title strip's colour; the buttons' corners take it so that they sit on the strip without a seam.
-const QColor kSkyBlue(166, 202, 240);
-const QColor kInk(24, 52, 96);
-
-[[noreturn]] void fail(const QString& why)
-{
-    std::fprintf(stderr, "make_pictures: %s\n", qPrintable(why));
-    std::exit(1);
-}
 
 QString loadFamily(const QString& path)
 {
@@ -50,25 +33,6 @@ QString loadFamily(const QString& path)
     if (families.isEmpty())
         fail(QStringLiteral("cannot load font %1").arg(path));
     return families.first();
-}
-
-QFont font(const QString& family, int pixelSize, bool bold)
-{
-    QFont f(family);
-    f.setPixelSize(pixelSize);
-    f.setBold(bold);
-    f.setHintingPreference(QFont::PreferFullHinting);
-    return f;
-}
-
-QColor scaled(const QColor& c, double lightness)
-{
-    // lightness > 1 blends toward white, < 1 toward black: a lighter or darker version of the same hue.
-    auto mix = [&](int v) {
-        const double out = lightness >= 1.0 ? v + (255 - v) * (lightness - 1.0) : v * lightness;
-        return std::clamp(int(out + 0.5), 0, 255);
-    };
-    return QColor(mix(c.red()), mix(c.green()), mix(c.blue()));
 }
 
 // ---- title-strip buttons --------------------------------------------------------------------------
@@ -210,38 +174,6 @@ void drawPhone(QPainter& p, const QRectF& body, const QString& family)
             p.drawRoundedRect(QRectF(body.left() + 4 + col * (keyW + 3), top + row * 6, keyW, 4), 1.5, 1.5);
 }
 
-// A memory card with the payload's letter on it.
-void drawCardChip(QPainter& p, const QRectF& r, const QColor& colour, const QString& family, int letterSize)
-{
-    const double cut = r.width() * 0.28;
-    QPainterPath outline;
-    outline.moveTo(r.left(), r.top() + 2);
-    outline.quadTo(r.left(), r.top(), r.left() + 2, r.top());
-    outline.lineTo(r.right() - cut, r.top());
-    outline.lineTo(r.right(), r.top() + cut);
-    outline.lineTo(r.right(), r.bottom() - 2);
-    outline.quadTo(r.right(), r.bottom(), r.right() - 2, r.bottom());
-    outline.lineTo(r.left() + 2, r.bottom());
-    outline.quadTo(r.left(), r.bottom(), r.left(), r.bottom() - 2);
-    outline.closeSubpath();
-    QLinearGradient g(r.topLeft(), r.bottomLeft());
-    g.setColorAt(0.0, scaled(colour, 1.25));
-    g.setColorAt(1.0, scaled(colour, 0.85));
-    p.setPen(QPen(scaled(colour, 0.6), 1.0));
-    p.setBrush(g);
-    p.drawPath(outline);
-    // The first letter of the Persian word for Persian, its ink centred on the card below the cut corner.
-    const QString letter = kTitle.section(QLatin1Char(' '), 2, 2).left(1);
-    const QFont letterFont = font(family, letterSize, true);
-    const QRectF ink = QFontMetricsF(letterFont).tightBoundingRect(letter);
-    const QRectF area = r.adjusted(0, cut * 0.5, 0, 0);
-    const QPointF origin(std::round(area.center().x() - ink.center().x()),
-                         std::round(area.center().y() - ink.center().y()));
-    p.setPen(Qt::white);
-    p.setFont(letterFont);
-    p.drawText(origin, letter);
-}
-
 QImage drawHelp(const QString& sans, const QString& sansBold)
 {
     // Read first in a right-to-left panel: the program's name and version.
@@ -315,113 +247,6 @@ void saveJpeg(const QImage& img, const QString& path)
         fail(QStringLiteral("cannot write %1: %2").arg(path, writer.errorString()));
 }
 
-// ---- icon -----------------------------------------------------------------------------------------
-
-QImage drawIcon(const QString& sansBold)
-{
-    QImage img(32, 32, QImage::Format_ARGB32);
-    img.fill(Qt::transparent);
-    QPainter p(&img);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::TextAntialiasing);
-    drawCardChip(p, QRectF(4.5, 1.5, 23, 29), QColor(40, 98, 184), sansBold, 19);
-    p.end();
-    return img;
-}
-
-// A Windows icon file with one 32 x 32 image at 8 bits per pixel, as old shells expect: a 256-colour
-// palette, the colour bits and a 1-bit transparency mask. Soft edges are cut at half coverage.
-// Masked pixels must carry black colour bits, or the shell XORs their colour onto the desktop: palette
-// entry 0 is kept black for them.
-QByteArray icoFromImage(const QImage& argb)
-{
-    const int w = argb.width();
-    const int h = argb.height();
-    std::map<QRgb, int> index;
-    std::vector<QRgb> palette {qRgb(0, 0, 0)};
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const QRgb px = argb.pixel(x, y);
-            if (qAlpha(px) < 128)
-                continue;
-            const QRgb rgb = qRgb(qRed(px), qGreen(px), qBlue(px));
-            if (!index.count(rgb)) {
-                index[rgb] = int(palette.size());
-                palette.push_back(rgb);
-            }
-        }
-    if (palette.size() > 256)
-        fail(QStringLiteral("icon has %1 colours; an 8-bit icon holds 256").arg(palette.size()));
-    palette.resize(256, qRgb(0, 0, 0));
-
-    const int xorStride = (w + 3) & ~3;
-    const int andStride = ((w + 31) / 32) * 4;
-    const int imageBytes = 40 + 256 * 4 + xorStride * h + andStride * h;
-
-    QByteArray out;
-    auto u8 = [&](int v) { out.append(char(v & 0xff)); };
-    auto u16 = [&](int v) {
-        u8(v);
-        u8(v >> 8);
-    };
-    auto u32 = [&](quint32 v) {
-        u16(int(v & 0xffff));
-        u16(int(v >> 16));
-    };
-
-    u16(0);
-    u16(1);
-    u16(1);  // ICONDIR: reserved, type icon, one image
-    u8(w);
-    u8(h);
-    u8(0);
-    u8(0);
-    u16(1);
-    u16(8);
-    u32(quint32(imageBytes));
-    u32(6 + 16);
-    u32(40);
-    u32(quint32(w));
-    u32(quint32(h * 2));
-    u16(1);
-    u16(8);  // BITMAPINFOHEADER, height doubled
-    u32(0);
-    u32(quint32(xorStride * h + andStride * h));
-    u32(0);
-    u32(0);
-    u32(256);
-    u32(0);
-    for (QRgb c : palette) {
-        u8(qBlue(c));
-        u8(qGreen(c));
-        u8(qRed(c));
-        u8(0);
-    }
-    for (int y = h - 1; y >= 0; --y) {  // bottom-up rows
-        for (int x = 0; x < w; ++x) {
-            const QRgb px = argb.pixel(x, y);
-            u8(qAlpha(px) < 128 ? 0 : index[qRgb(qRed(px), qGreen(px), qBlue(px))]);
-        }
-        for (int x = w; x < xorStride; ++x)
-            u8(0);
-    }
-    for (int y = h - 1; y >= 0; --y) {
-        QByteArray row(andStride, '\0');
-        for (int x = 0; x < w; ++x)
-            if (qAlpha(argb.pixel(x, y)) < 128)
-                row[x / 8] = char(row[x / 8] | (0x80 >> (x % 8)));
-        out.append(row);
-    }
-    return out;
-}
-
-void saveFile(const QByteArray& bytes, const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
-        fail(QStringLiteral("cannot write %1").arg(path));
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -440,9 +265,6 @@ int main(int argc, char** argv)
     saveJpeg(drawHelp(sans, sansBold), dir.filePath(QStringLiteral("pictures/help.jpg")));
     saveJpeg(drawHelp2(sans, sansBold), dir.filePath(QStringLiteral("pictures/help2.jpg")));
 
-    const QImage icon = drawIcon(sansBold);
-    if (!icon.save(dir.filePath(QStringLiteral("icons/navak.png")), "png"))
-        fail(QStringLiteral("cannot write the icon"));
-    saveFile(icoFromImage(icon), dir.filePath(QStringLiteral("icons/navak.ico")));
+    makeIcons(dir, sansBold);
     return 0;
 }
