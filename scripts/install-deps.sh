@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libfreetype-dev libbenchmark-dev libicu-dev libxcb1-dev hyperfine time
   xvfb xauth x11-utils xdotool imagemagick
-  dosfstools e2fsprogs util-linux mount python3
+  dosfstools e2fsprogs util-linux mount python3 strace
   # The FAT/exFAT card test boots Debian's own kernel under QEMU (tests/vm/).
   qemu-system-x86 linux-image-amd64 kmod busybox-static cpio xz-utils mtools exfatprogs
   desktop-file-utils appstream lintian dpkg-dev file man-db

@@ -16,6 +16,7 @@ Exit status: 0 passed, 1 failed, 77 skipped (not root, or no X server, loop devi
 """
 
 import argparse
+import re
 import os
 import shutil
 import signal
@@ -67,7 +68,7 @@ FONT_FILES = (
     "Sans-Serif_Latin-BoldItalic.ttf",
 )
 
-TOOLS = ("Xvfb", "xdotool", "import", "convert", "unshare", "mount", "umount", "mkfs.ext2", "findmnt")
+TOOLS = ("Xvfb", "xdotool", "import", "convert", "unshare", "mount", "umount", "mkfs.ext2", "findmnt", "strace")
 
 # Generous limits for things that take a couple of seconds; never asserted as timings.
 SHORT = 10.0
@@ -318,13 +319,18 @@ class Window:
 class Navak:
     """The real program with its one window; everything done to it goes through mouse and keys."""
 
-    def __init__(self, screen, binary, workdir, log_path):
+    def __init__(self, screen, binary, workdir, log_path, trace=None):
         self.screen = screen
         runtime = Path(tempfile.mkdtemp(dir=workdir, prefix="runtime-"))
         environment = {key: value for key, value in os.environ.items() if not key.startswith("QT_")}
         environment.update(DISPLAY=screen.display, XDG_RUNTIME_DIR=str(runtime))
+        command = [binary]
+        if trace:
+            # The file calls, each with the path behind its descriptors and the time it returned.
+            command = ["strace", "-f", "-qq", "-ttt", "-y", "--seccomp-bpf", "-o", str(trace), "-e",
+                       "trace=openat,write,fsync,fdatasync,renameat,renameat2,mkdirat,close", binary]
         self.process = subprocess.Popen(
-            [binary], env=environment, stdout=subprocess.DEVNULL, stderr=open(log_path, "a")
+            command, env=environment, stdout=subprocess.DEVNULL, stderr=open(log_path, "a")
         )
         self.window = wait_until("the window Form1", lambda: self.alive() and self.form())
         wait_until("the window painted", lambda: self.painted())
@@ -536,10 +542,10 @@ class Session:
         self.cards.append(card)
         return card
 
-    def start(self):
+    def start(self, trace=None):
         with open(self.artifacts / "navak.log", "a") as program_log:
             program_log.write(f"---- {self.case}\n")
-        self.app = Navak(self.screen, self.arguments.navak, self.workdir, self.artifacts / "navak.log")
+        self.app = Navak(self.screen, self.arguments.navak, self.workdir, self.artifacts / "navak.log", trace)
         return self.app
 
     def finish_case(self):
@@ -807,6 +813,54 @@ def card_taken_out(folder_stays):
     return case
 
 
+def durable_before_reported(r):
+    """What reaches the card, seen in the program's own system calls: each font name comes from a
+    rename of a file written in full and flushed, the folders are flushed after, and all of it
+    returns before the window shows that the install is under way."""
+
+    card = r.card()
+    trace = r.workdir / "install.strace"
+    app = r.start(trace=trace)
+    app.pick_card()
+    app.click(INSTALL_BUTTON)
+    app.wait_state("install working", install_enabled=False, animation=True)
+    shown = time.time()
+    app.wait_state("the completion text", FEEDBACK, animation=False, status_text=True, install_enabled=False)
+    app.quit()  # strace writes out the rest as the program ends
+    payload = r.payloads["FONT05"]
+    root, fonts = str(card.mount_point), str(card.fonts())
+    written, synced, renamed, folders = {}, {}, {}, []
+    call = re.compile(r"^\d+ (?P<time>[\d.]+) (?P<name>\w+)\((?P<args>.*)\) += (?P<result>-?\d+)")
+    for line in trace.read_text(errors="replace").splitlines():
+        m = call.match(line)
+        if not m or int(m["result"]) < 0:
+            continue
+        when, name, args, result = float(m["time"]), m["name"], m["args"], int(m["result"])
+        path = re.match(r"\d+<([^>]*)>", args)
+        path = path.group(1) if path else ""
+        if name == "write" and path.startswith(fonts + "/."):
+            written[path] = written.get(path, 0) + result
+        elif name in ("fsync", "fdatasync") and path.startswith(fonts + "/."):
+            synced[path] = (when, written.get(path, 0))
+        elif name.startswith("renameat") and path == fonts:
+            old, new = re.findall(r'"([^"]*)"', args)[:2]
+            renamed[new] = (when, f"{fonts}/{old}")
+        elif name == "fsync" and path in (fonts, str(card.fonts().parent), root):
+            folders.append((when, path))
+    for name in FONT_FILES:
+        check(name in renamed, f"{name} did not come from a rename: {sorted(renamed)}")
+        when, temporary = renamed[name]
+        check(temporary in synced, f"{temporary} was renamed to {name} unflushed")
+        check(synced[temporary][1] == len(payload), f"{temporary} was flushed after {synced[temporary][1]} bytes")
+        check(synced[temporary][0] <= when, f"{temporary} was flushed after its rename")
+    last_rename = max(when for when, _ in renamed.values())
+    flushed = [path for when, path in folders if when >= last_rename]
+    check(flushed[:3] == [fonts, str(card.fonts().parent), root], f"folders flushed after the renames: {flushed}")
+    done = max(when for when, _ in folders)
+    check(done < shown, f"the card was still being written {done - shown:.3f} s after the window said so")
+    check_card_holds(card, payload)
+
+
 # ---- hostile cards and hands: nothing outside the card is ever touched --------------------------
 
 
@@ -1018,6 +1072,7 @@ CASES = {
         ("full card, room for one font and a half", full_card(1.5)),
         ("fonts entry is a file", fonts_entry_is_a_file),
         ("mount point with spaces", mount_point_with_spaces),
+        ("install durable before it is reported", durable_before_reported),
         ("card taken out, folder gone", card_taken_out(folder_stays=False)),
         ("card taken out, folder stays", card_taken_out(folder_stays=True)),
     ],
