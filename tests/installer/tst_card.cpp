@@ -6,6 +6,7 @@
 #include "installer/card.h"
 #include "installer/payload.h"
 #include "tests/fakes.h"
+#include "tests/file_helpers.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,6 +16,10 @@
 #include <sys/stat.h>
 
 using namespace navak;
+
+using testfiles::Bytes;
+using testfiles::ReadAll;
+using testfiles::Write;
 
 namespace {
 
@@ -32,23 +37,6 @@ QStringList Sorted(QStringList list)
 {
     list.sort();
     return list;
-}
-
-std::span<const std::byte> Bytes(const QByteArray& bytes)
-{
-    return std::as_bytes(std::span(bytes.constData(), std::size_t(bytes.size())));
-}
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-bool Write(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 // Every path below `folder`, relative, folders with a trailing slash; links are listed, not entered.

@@ -4,6 +4,7 @@
 // attributes) on loop-mounted images.
 #include "card.h"
 #include "platform/posix_file_system.h"
+#include "tests/file_helpers.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,6 +31,9 @@ using navak::Folder;
 using navak::PosixFileSystem;
 using navak::Status;
 
+using testfiles::Bytes;
+using testfiles::ReadAll;
+
 namespace {
 
 // Bytes that differ from position to position, so a shifted or truncated copy never compares equal.
@@ -39,23 +43,6 @@ QByteArray Payload(qsizetype size)
     for (qsizetype i = 0; i < size; ++i)
         bytes[i] = char((i * 7 + i / 251) % 256);
     return bytes;
-}
-
-std::span<const std::byte> Bytes(const QByteArray& bytes)
-{
-    return std::as_bytes(std::span(bytes.constData(), std::size_t(bytes.size())));
-}
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-bool WriteText(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 QStringList Entries(const QString& folder)
@@ -154,12 +141,13 @@ void FileSystemTests::calls()
     QTemporaryDir top;
     QDir dir(top.path());
     QVERIFY(dir.mkpath("card/folder") && dir.mkpath("card/full") && dir.mkpath("outside"));
-    QVERIFY(WriteText(top.filePath("card/full/inner.txt"), "x") && WriteText(top.filePath("card/file.txt"), "file"));
-    QVERIFY(WriteText(top.filePath("outside/keep.txt"), "keep"));
+    QVERIFY(testfiles::Write(top.filePath("card/full/inner.txt"), "x")
+            && testfiles::Write(top.filePath("card/file.txt"), "file"));
+    QVERIFY(testfiles::Write(top.filePath("outside/keep.txt"), "keep"));
     QVERIFY(QFile::link(top.filePath("outside"), top.filePath("card/link")));
     QVERIFY(QFile::link(top.filePath("outside/keep.txt"), top.filePath("card/filelink")));
     QCOMPARE(::mkfifo(QFile::encodeName(top.filePath("card/fifo")).constData(), 0644), 0);
-    QVERIFY(WriteText(top.filePath("card/source.tmp"), "new"));
+    QVERIFY(testfiles::Write(top.filePath("card/source.tmp"), "new"));
     const auto root = OpenRoot(top.filePath("card"));
     QVERIFY(root);
 
@@ -193,7 +181,7 @@ void FileSystemTests::calls()
 void FileSystemTests::kinds()
 {
     QTemporaryDir card;
-    QVERIFY(QDir(card.path()).mkdir("folder") && WriteText(card.filePath("file"), "x"));
+    QVERIFY(QDir(card.path()).mkdir("folder") && testfiles::Write(card.filePath("file"), "x"));
     QVERIFY(QFile::link("folder", card.filePath("link")));
     QCOMPARE(::mkfifo(QFile::encodeName(card.filePath("fifo")).constData(), 0644), 0);
     const auto root = OpenRoot(card.path());
@@ -324,7 +312,7 @@ private slots:
         Card card;
         if (const QString error = card.MountAny(); !error.isEmpty())
             QSKIP(qPrintable("cannot mount a card image: " + error));
-        QVERIFY(QDir(card.Root()).mkdir("resource") && WriteText(card.Path("old.ttf"), "old font"));
+        QVERIFY(QDir(card.Root()).mkdir("resource") && testfiles::Write(card.Path("old.ttf"), "old font"));
         const QStringList before = Entries(card.Root());
         if (const QString error = card.WriteProtect(); !error.isEmpty())
             QFAIL(qPrintable(error));
