@@ -14,3 +14,8 @@ if [ "${NAVAK_SKIP_SANITIZERS:-0}" != 1 ]; then
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
     ctest --test-dir build-asan --output-on-failure -j2 -LE 'e2e|vm|packaging'
 fi
+
+# Every fault of tests/mutants/faults.txt must fail a test (half an hour or so; by hand or on demand).
+if [ "${NAVAK_MUTANTS:-0}" = 1 ]; then
+  tests/mutants/run.py
+fi
