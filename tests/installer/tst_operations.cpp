@@ -7,6 +7,7 @@
 #include "tests/expected_texts.h"
 
 #include <QElapsedTimer>
+#include <QLineEdit>
 
 using Kind = navak::FakeDialogs::Kind;
 
@@ -231,6 +232,34 @@ private slots:
         click();
         QVERIFY(form.Timer1->isActive());
         QCOMPARE(QFile::exists(navak::FontFilePath(window.FontsDir(), navak::kInstallOrder[0])), button == "install");
+    }
+
+    // Once the field is edited, the text has a list item behind it only where it is that item's text.
+    void editedFieldKeepsNoItemBehindIt_data()
+    {
+        QTest::addColumn<QString>("typed");  // %1 is the card's root
+        QTest::addColumn<bool>("listed");
+        QTest::newRow("up out of the card") << "%1../" << false;
+        QTest::newRow("a folder of the computer") << "/home/" << false;
+        QTest::newRow("the root without its separator") << "%1" << false;
+        QTest::newRow("the listed root itself") << "%1/" << true;
+    }
+    void editedFieldKeepsNoItemBehindIt()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, listed);
+        TestWindow window;
+        typed.replace(QStringLiteral("%1"), window.card.path());
+        window.PickCard();
+        QCOMPARE(window.form.ComboBox1->currentIndex(), 0);
+        window.form.ComboBox1->lineEdit()->selectAll();
+        QTest::keyClicks(window.form.ComboBox1->lineEdit(), typed);
+        QCOMPARE(window.form.ComboBox1->currentText(), typed);
+        QCOMPARE(window.form.ComboBox1->currentIndex(), listed ? 0 : -1);
+        window.form.SpeedButton1Click();
+        QCOMPARE(window.dialogs.Texts(Kind::Message),
+                 listed ? QStringList() : QStringList {expected::kEnterDriveCorrectly});
+        QCOMPARE(QFileInfo::exists(window.FontsDir()), listed);
     }
 
     // The wait text is on screen before the card is touched: events already queued, a paint among
