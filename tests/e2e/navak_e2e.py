@@ -819,14 +819,16 @@ def durable_before_reported(r):
     returns before the window shows that the install is under way."""
 
     card = r.card()
-    trace = r.workdir / "install.strace"
+    trace = r.artifacts / "install.strace"
     app = r.start(trace=trace)
     app.pick_card()
     app.click(INSTALL_BUTTON)
     app.wait_state("install working", install_enabled=False, animation=True)
     shown = time.time()
     app.wait_state("the completion text", FEEDBACK, animation=False, status_text=True, install_enabled=False)
-    app.quit()  # strace writes out the rest as the program ends
+    # The program ends first, so that strace sees it go and writes out the rest before it ends too.
+    subprocess.run(["pkill", "-TERM", "-P", str(app.process.pid)], check=False)
+    app.process.wait(timeout=SHORT)
     payload = r.payloads["FONT05"]
     root, fonts = str(card.mount_point), str(card.fonts())
     written, synced, renamed, folders = {}, {}, {}, []
