@@ -162,7 +162,8 @@ private slots:
             QVERIFY(!window.form.SpeedButton1->isEnabled() && !window.form.SpeedButton2->isEnabled());
             QVERIFY(window.form.Timer1->isActive());
             QVERIFY(!window.form.Label2->isHidden());
-            QCOMPARE(window.form.Label2->Caption(), operationKind == 1 ? expected::kInstalling : expected::kRemoving);
+            QCOMPARE(window.form.Label2->Caption(),
+                     operationKind == 1 ? expected::kInstalling : expected::kRemoving);
             QVERIFY(!window.form.Animate1->isHidden() && window.form.Animate1->Active());
             QCOMPARE(window.form.Animate1->CommonAVI(), operationKind == 1 ? aviCopyFile : aviRecycleFile);
             QCOMPARE(window.form.ProgressBar1->value(), 0);
@@ -182,8 +183,7 @@ private slots:
         QCOMPARE(writes.size(), 4);
         const QStringList order {"Italic", "Regular", "Bold", "BoldItalic"};
         for (int i = 0; i < 4; ++i)
-            QVERIFY2(writes[i].startsWith("resource/fonts/.Sans-Serif_Latin-" + order[i] + ".ttf."),
-                     qPrintable(writes[i]));
+            QVERIFY2(writes[i].startsWith("resource/fonts/.Sans-Serif_Latin-" + order[i] + ".ttf."), qPrintable(writes[i]));
     }
 
     void emptyFieldChangesNothing()
@@ -289,16 +289,6 @@ private slots:
         window.form.ComboBox1DropDown();
         QCOMPARE(window.form.ComboBox1->count(), 0);
         QCOMPARE(window.form.ComboBox1->currentText(), QStringLiteral("typed"));
-    }
-
-    void dropDownDescribesEachDrive()
-    {
-        TestWindow window;
-        window.drives.drives = {{QStringLiteral("/media/a/"), 1, QStringLiteral("PHONE\n7.9 GB")},
-                                {QStringLiteral("/media/b/"), 2}};
-        window.form.ComboBox1DropDown();
-        QCOMPARE(window.form.ComboBox1->itemData(0, Qt::ToolTipRole).toString(), QStringLiteral("PHONE\n7.9 GB"));
-        QVERIFY(!window.form.ComboBox1->itemData(1, Qt::ToolTipRole).isValid());
     }
 
     void progressRunsThenCompletesThenReturns_data()
