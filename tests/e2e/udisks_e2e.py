@@ -6,20 +6,18 @@ two cards told apart by their tooltips. Mouse and keyboard through xdotool, as i
 Runs inside tests/udisks/private_udisks.py, which provides the bus, udevd, udisksd and a private
 namespace:
 
-    private_udisks.py -- udisks_e2e.py --navak build/navak --resources resources --artifacts DIR
+    private_udisks.py -- udisks_e2e.py --navak build/navak --resources resources --artifacts DIR udisks
 
 Exit status: 0 passed, 1 failed, 77 skipped (no udisks of our own, or no X tools).
 """
 
-import argparse
 import os
 import shutil
 import sys
-import traceback
 from pathlib import Path
 
 import navak_e2e as e2e
-from navak_e2e import Failure, check, log, run, wait_until
+from navak_e2e import check, log, run, wait_until
 
 MIB = 1024 * 1024
 
@@ -138,46 +136,17 @@ CASES = [
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("--navak", required=True)
-    parser.add_argument("--resources", required=True, type=Path)
-    parser.add_argument("--artifacts", required=True, type=Path)
-    arguments = parser.parse_args()
     if not os.environ.get("NAVAK_UDISKS_CARDS"):
         log("SKIP: needs a udisks of its own: run through tests/udisks/private_udisks.py")
         return e2e.SKIP
-    missing = [tool for tool in ("Xvfb", "xdotool", "import", "convert", "mkfs.ext2", "findmnt") if not shutil.which(tool)]
+    missing = [tool for tool in e2e.TOOLS if not shutil.which(tool)]
     if missing:
         log(f"SKIP: missing tools: {', '.join(missing)}")
         return e2e.SKIP
-
-    arguments.artifacts = arguments.artifacts / "udisks"
-    shutil.rmtree(arguments.artifacts, ignore_errors=True)
-    arguments.artifacts.mkdir(parents=True)
-    arguments.navak = str(Path(arguments.navak).resolve())
-    failed = []
-    # The program's runtime folders go beside the cards, in the harness's own tmpfs.
-    r = e2e.Session(arguments, Path(os.environ["NAVAK_UDISKS_CARDS"]).parent)
-    try:
-        for name, case in CASES:
-            log(f"udisks: {name}")
-            r.case = name
-            try:
-                case(r)
-            except Failure as error:
-                failed.append(name)
-                log(f"FAIL {name}: {error}")
-                r.screen.shot(f"FAILED-{name.replace(' ', '-').replace(',', '')}")
-            except Exception:  # a broken case must not hide the others' results
-                failed.append(name)
-                log(f"ERROR {name}:")
-                traceback.print_exc()
-            finally:
-                r.finish_case()
-    finally:
-        r.close()
-    log(f"udisks: {len(CASES) - len(failed)} of {len(CASES)} passed; screenshots in {arguments.artifacts}")
-    return 1 if failed else 0
+    # navak_e2e.py runs the group as any other; the harness's namespace is already a private one.
+    e2e.CASES["udisks"] = CASES
+    os.environ[e2e.IN_NAMESPACE] = "1"
+    return e2e.main()
 
 
 if __name__ == "__main__":
