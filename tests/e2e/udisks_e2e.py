@@ -38,6 +38,9 @@ class UdisksCard:
         mapped = run("udisksctl", "loop-setup", "--no-user-interaction", "-f", str(self.image)).stdout.strip()
         self.device = mapped.rstrip(".").split()[-1]  # "Mapped file <image> as /dev/loop3."
         check(self.device.startswith("/dev/loop"), f"udisksctl said: {mapped}")
+        # loop-setup returns once the device is there; udev's look at its contents may come later.
+        info = lambda: run("udisksctl", "info", "-b", self.device, check_ok=False).stdout
+        wait_until(f"udisks to see the file system on {self.device}", lambda: "UDisks2.Filesystem:" in info())
 
     @property
     def mount_point(self):

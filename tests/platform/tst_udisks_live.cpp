@@ -8,6 +8,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QThread>
 #include <QtTest>
 
 #include <csignal>
@@ -30,36 +31,62 @@ public:
         }
     }
 
-    // The loop device, set up through udisks as a file manager would; empty when that failed.
+    // The loop device, set up through udisks as a file manager would, once udisks has seen the file
+    // system on it; empty when that failed, and Error() says why.
     QString Add(const QString& image, const QString& label, int mebibytes, const QString& type = "ext2")
     {
         const QString path = qEnvironmentVariable("NAVAK_UDISKS_CARDS") + u'/' + image;
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly) || !file.resize(qint64(mebibytes) << 20))
-            return {};
+            return Failed("cannot make " + path);
         file.close();
         const cardtest::Run made = type == "ext2" ? RunTool("mkfs.ext2", {"-q", "-F", "-L", label, path})
                                                   : RunTool("mkfs." + type, {"-n", label, path});
         if (!made.ok)
-            return {};
+            return Failed(made.output);
         const cardtest::Run attached = RunTool("udisksctl", {"loop-setup", "--no-user-interaction", "-f", path});
         // "Mapped file <image> as /dev/loop3."
         QString device = attached.output.section(u' ', -1);
         device.chop(1);
         if (!attached.ok || !device.startsWith("/dev/loop"))
-            return {};
+            return Failed("udisksctl loop-setup: " + attached.output);
         FDevices.append(device);
+        // loop-setup returns once the device is there; udev's look at its contents may come later.
+        QElapsedTimer waited;
+        waited.start();
+        while (!RunTool("udisksctl", {"info", "-b", device}).output.contains("UDisks2.Filesystem:")) {
+            if (waited.elapsed() > 10000)
+                return Failed("udisks sees no file system on " + device);
+            QThread::msleep(50);
+        }
         return device;
     }
+    QString Error() const { return FError; }
 
 private:
+    QString Failed(const QString& why)
+    {
+        FError = why;
+        return {};
+    }
     QStringList FDevices;
+    QString FError;
 };
 
 QString MountPointOf(const QString& device)
 {
     const cardtest::Run found = RunTool("findmnt", {"--noheadings", "--first-only", "--output", "TARGET", device});
     return found.ok ? found.output : QString();
+}
+
+// The list on a connection of its own name, with a sysfs stand-in that says where an answer came from.
+std::unique_ptr<UDisksDriveList> ListOn(const QString& connection, navak::FakeDriveList*& fallback)
+{
+    auto standIn = std::make_unique<navak::FakeDriveList>();
+    standIn->drives = {{"/media/user/FROM-SYSFS/", 0x821}};
+    fallback = standIn.get();
+    return std::make_unique<UDisksDriveList>(QDBusConnection::connectToBus(QDBusConnection::SystemBus, connection),
+                                             std::move(standIn));
 }
 
 QStringList Roots(const QList<Drive>& drives)
@@ -88,6 +115,8 @@ QString FileSystemTheKernelLacks()
 class UDisksLiveTests : public QObject {
     Q_OBJECT
 
+    static inline const QString kConnection = QStringLiteral("navak-live");
+
     std::unique_ptr<UDisksDriveList> FList;
     navak::FakeDriveList* FFallback = nullptr;
 
@@ -99,19 +128,20 @@ private slots:
         // The expected sizes below are written the way the C locale writes them.
         QLocale::setDefault(QLocale::c());
     }
-    void init()
+    void init() { FList = ListOn(kConnection, FFallback); }
+    // Closed while the application still stands: a message that reaches an open connection during
+    // the process's own shutdown finds Qt's type registry already gone, and says so in a warning.
+    void cleanupTestCase()
     {
-        auto fallback = std::make_unique<navak::FakeDriveList>();
-        fallback->drives = {{"/media/user/FROM-SYSFS/", 0x821}};
-        FFallback = fallback.get();
-        FList = std::make_unique<UDisksDriveList>(QDBusConnection::systemBus(), std::move(fallback));
+        FList.reset();
+        QDBusConnection::disconnectFromBus(kConnection);
     }
 
     void unmountedCardIsMountedAndListed()
     {
         Cards cards;
         const QString device = cards.Add("removable-one.img", "NAVAKONE", 8);
-        QVERIFY(!device.isEmpty());
+        QVERIFY2(!device.isEmpty(), qPrintable(cards.Error()));
         QCOMPARE(MountPointOf(device), QString());
 
         const QList<Drive> drives = FList->RemovableDrives();
@@ -135,7 +165,7 @@ private slots:
         Cards cards;
         const QString system = cards.Add("system-disk.img", "NAVAKSYS", 4);
         const QString card = cards.Add("removable-card.img", "NAVAKCARD", 4);
-        QVERIFY(!system.isEmpty() && !card.isEmpty());
+        QVERIFY2(!system.isEmpty() && !card.isEmpty(), qPrintable(cards.Error()));
         const QList<Drive> drives = FList->RemovableDrives();
         QCOMPARE(Roots(drives), QStringList {MountPointOf(card) + u'/'});
         QCOMPARE(MountPointOf(system), QString());
@@ -144,8 +174,8 @@ private slots:
     void twoCardsToldApart()
     {
         Cards cards;
-        QVERIFY(!cards.Add("removable-a.img", "NAVAKONE", 8).isEmpty());
-        QVERIFY(!cards.Add("removable-b.img", "NAVAKTWO", 16).isEmpty());
+        QVERIFY2(!cards.Add("removable-a.img", "NAVAKONE", 8).isEmpty(), qPrintable(cards.Error()));
+        QVERIFY2(!cards.Add("removable-b.img", "NAVAKTWO", 16).isEmpty(), qPrintable(cards.Error()));
         const QList<Drive> drives = FList->RemovableDrives();
         QCOMPARE(drives.size(), 2);
         // Loop devices sit in no drive, so no maker is named.
@@ -161,7 +191,7 @@ private slots:
         Cards cards;
         const QString broken = cards.Add("removable-bad.img", "NAVAKBAD", 4, type);
         const QString good = cards.Add("removable-good.img", "NAVAKGOOD", 4);
-        QVERIFY(!broken.isEmpty() && !good.isEmpty());
+        QVERIFY2(!broken.isEmpty() && !good.isEmpty(), qPrintable(cards.Error()));
         QElapsedTimer timer;
         timer.start();
         const QList<Drive> drives = FList->RemovableDrives();
@@ -176,19 +206,27 @@ private slots:
     {
         const pid_t udisksd = pid_t(qEnvironmentVariableIntValue("NAVAK_UDISKSD_PID"));
         QVERIFY(udisksd > 0);
+        const QString connection = QStringLiteral("navak-stuck");
+        navak::FakeDriveList* fallback = nullptr;
+        std::unique_ptr<UDisksDriveList> list = ListOn(connection, fallback);
         QCOMPARE(::kill(udisksd, SIGSTOP), 0);
         QElapsedTimer timer;
         timer.start();
-        const QList<Drive> drives = FList->RemovableDrives();
+        const QList<Drive> drives = list->RemovableDrives();
         const qint64 waited = timer.elapsed();
+        const int fallbackCalls = fallback->calls;
+        // Gone before udisksd wakes, so that its late answer finds nobody; one reaching this
+        // process while it shuts down would meet Qt's type registry already torn down.
+        list.reset();
+        QDBusConnection::disconnectFromBus(connection);
         QCOMPARE(::kill(udisksd, SIGCONT), 0);
         QCOMPARE(Roots(drives), QStringList {"/media/user/FROM-SYSFS/"});
+        QCOMPARE(fallbackCalls, 1);
         QVERIFY2(waited < UDisksDriveList::kQueryTimeout.count() + 500, qPrintable(QString::number(waited) + " ms"));
 
-        // Once it answers again, so does the list; this also takes in its late answer to the
-        // question it left hanging, which would otherwise arrive while the test shuts down.
+        // Once it answers again, so does the list.
         QCOMPARE(FList->RemovableDrives(), QList<Drive> {});
-        QCOMPARE(FFallback->calls, 1);
+        QCOMPARE(FFallback->calls, 0);
     }
 };
 
