@@ -9,8 +9,12 @@ void TForm1::ComboBox1DropDown()
     const QString text = ComboBox1->currentText();
     const QSignalBlocker quiet(ComboBox1);
     ComboBox1->clear();
-    for (const navak::Drive& drive : FPlatform.drives.RemovableDrives())
+    for (const navak::Drive& drive : FPlatform.drives.RemovableDrives()) {
         ComboBox1->addItem(drive.root);
+        // Two cards can have look-alike roots (/media/user/3A1F-09C2); label, size and maker tell.
+        if (!drive.description.isEmpty())
+            ComboBox1->setItemData(ComboBox1->count() - 1, drive.description, Qt::ToolTipRole);
+    }
     // Filling the list must not pick an item: only the user's choice counts as a selection.
     ComboBox1->setCurrentIndex(-1);
     ComboBox1->setEditText(text);

@@ -1,6 +1,11 @@
 #include "controls/combo_box.h"
 
+#include <QAbstractItemView>
+#include <QLayout>
 #include <QLineEdit>
+#include <QScrollBar>
+
+#include <algorithm>
 
 TComboBox::TComboBox(QWidget* Owner)
     : QComboBox(Owner)
@@ -17,7 +22,32 @@ TComboBox::TComboBox(QWidget* Owner)
 void TComboBox::showPopup()
 {
     emit OnDropDown();
-    QComboBox::showPopup();
+    FitListToItems();
+    if (count() > 0) {
+        QComboBox::showPopup();
+        return;
+    }
+    // QComboBox opens nothing for an empty list, which reads as a broken control; the list the
+    // layout was drawn for opens empty, and so the user sees that no drive was found.
+    QWidget* popup = view()->parentWidget();
+    // Its size limits still come from the list it showed last, until its layout hears otherwise.
+    if (popup->layout())
+        popup->layout()->activate();
+    const int rowHeight = view()->fontMetrics().height() + 2 * view()->frameWidth();
+    popup->setGeometry(QRect(mapToGlobal(rect().bottomLeft()), QSize(width(), rowHeight)));
+    popup->show();
+    view()->setFocus();
+}
+
+void TComboBox::FitListToItems()
+{
+    // Mount points are long and alike at both ends (/media/user/...); a list as narrow as the
+    // field would cut out the very part that tells them apart.
+    int widest = 0;
+    for (int item = 0; item < count(); ++item)
+        widest = std::max(widest, view()->sizeHintForIndex(model()->index(item, modelColumn())).width());
+    const int scrollBar = count() > maxVisibleItems() ? view()->verticalScrollBar()->sizeHint().width() : 0;
+    view()->setMinimumWidth(widest + 2 * view()->frameWidth() + scrollBar);
 }
 
 void TComboBox::FollowTypedText(const QString& Text)

@@ -13,6 +13,7 @@ public:
 
 private:
     void FollowTypedText(const QString& Text);
+    void FitListToItems();
 
 signals:
     // Raised just before the list opens, so the owner can rebuild it first.

@@ -87,6 +87,8 @@ public:
 struct Drive {
     QString root;  // ends in a separator, so "resource" can be appended to it
     std::uint64_t device = 0;
+    // What tells two cards apart when their roots do not (label, size, maker); may be empty.
+    QString description = {};
     friend bool operator==(const Drive&, const Drive&) = default;
 };
 

@@ -11,6 +11,7 @@
 #else
 #include "platform/linux_drives.h"
 #include "platform/posix_file_system.h"
+#include "platform/udisks_drives.h"
 #endif
 
 namespace navak {
@@ -20,7 +21,7 @@ using NativeFileSystem = WindowsFileSystem;
 using NativeDriveList = WindowsDriveList;
 #else
 using NativeFileSystem = PosixFileSystem;
-using NativeDriveList = LinuxDriveList;
+using NativeDriveList = UDisksDriveList;  // the sysfs list where udisks is not running
 #endif
 
 }  // namespace navak

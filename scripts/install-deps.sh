@@ -9,6 +9,8 @@ packages=(
   libfreetype-dev libbenchmark-dev libicu-dev libxcb1-dev hyperfine time
   xvfb xauth x11-utils xdotool imagemagick
   dosfstools e2fsprogs util-linux mount python3 strace
+  # The drive list beside a real udisks2 of its own: a private bus, udevd and udisksd (tests/udisks/).
+  udisks2 udev dbus-daemon
   # The FAT/exFAT card test boots Debian's own kernel under QEMU (tests/vm/).
   qemu-system-x86 linux-image-amd64 kmod busybox-static cpio xz-utils mtools exfatprogs
   desktop-file-utils appstream lintian dpkg-dev file man-db

@@ -214,6 +214,16 @@ private slots:
         QVERIFY(!window.form.isVisible());
         QVERIFY(qApp->quitOnLastWindowClosed());
     }
+
+    // Look-alike roots (/media/user/3A1F-09C2/) are told apart by the tooltip of each list item.
+    void dropDownDescribesEachDrive()
+    {
+        TestWindow window;
+        window.drives.drives = {{"/media/a/", 1, "PHONE\n7.9 GB"}, {"/media/b/", 2}};
+        window.form.ComboBox1DropDown();
+        QCOMPARE(window.form.ComboBox1->itemData(0, Qt::ToolTipRole).toString(), QStringLiteral("PHONE\n7.9 GB"));
+        QVERIFY(!window.form.ComboBox1->itemData(1, Qt::ToolTipRole).isValid());
+    }
 };
 
 QTEST_MAIN(TestWindowBehaviour)

@@ -1,0 +1,156 @@
+#!/usr/bin/env python3
+"""The real window beside a real udisks2: cards that nobody has mounted, as on a desktop without an
+automounter, offered by the drop-down, mounted by it and written to; a system disk never offered;
+two cards told apart by their tooltips. Mouse and keyboard through xdotool, as in navak_e2e.py.
+
+Runs inside tests/udisks/private_udisks.py, which provides the bus, udevd, udisksd and a private
+namespace:
+
+    private_udisks.py -- udisks_e2e.py --navak build/navak --resources resources --artifacts DIR udisks
+
+Exit status: 0 passed, 1 failed, 77 skipped (no udisks of our own, or no X tools).
+"""
+
+import os
+import shutil
+import sys
+from pathlib import Path
+
+import navak_e2e as e2e
+from navak_e2e import check, log, run, wait_until
+
+MIB = 1024 * 1024
+
+
+class UdisksCard:
+    """An ext2 image set up as a loop device through udisks, as a file manager would, and left
+    unmounted. Images named removable-* are removable media to the harness's udevd."""
+
+    entries = e2e.Card.entries
+    fonts = e2e.Card.fonts
+
+    def __init__(self, label, size, removable=True):
+        folder = Path(os.environ["NAVAK_UDISKS_CARDS"])
+        self.image = folder / f"{'removable' if removable else 'system'}-{label}.img"
+        with open(self.image, "wb") as image:
+            image.truncate(size)
+        run("mkfs.ext2", "-q", "-F", "-m", "0", "-L", label, str(self.image))
+        mapped = run("udisksctl", "loop-setup", "--no-user-interaction", "-f", str(self.image)).stdout.strip()
+        self.device = mapped.rstrip(".").split()[-1]  # "Mapped file <image> as /dev/loop3."
+        check(self.device.startswith("/dev/loop"), f"udisksctl said: {mapped}")
+        # loop-setup returns once the device is there; udev's look at its contents may come later.
+        info = lambda: run("udisksctl", "info", "-b", self.device, check_ok=False).stdout
+        wait_until(f"udisks to see the file system on {self.device}", lambda: "UDisks2.Filesystem:" in info())
+
+    @property
+    def mount_point(self):
+        found = run("findmnt", "-n", "--first-only", "-o", "TARGET", self.device, check_ok=False).stdout.strip()
+        return Path(found) if found else None
+
+    def close(self):
+        run("umount", "--all-targets", self.device, check_ok=False)
+        run("losetup", "--detach", self.device, check_ok=False)
+
+
+def windows_besides(r, app, *known):
+    ids = {window.id for window in (app.window, *known)}
+    return [w for w in r.screen.visible_windows("navak", by="--class") if w.id not in ids]
+
+
+def open_list(r, app):
+    """Clicks the drive list's arrow and returns the list's window once it is open."""
+    left, top, width, height = app.box(e2e.DRIVE_LIST)
+    app.click(e2e.DRIVE_LIST, dx=width - 9)
+
+    def popup():
+        app.alive()
+        for window in windows_besides(r, app):
+            geometry = window.geometry()
+            if geometry and abs(geometry[1] - (top + height)) <= 4:
+                return window
+        return None
+
+    return wait_until("the drive list to open", popup)
+
+
+def unmounted_card_is_offered_and_written(r):
+    card = UdisksCard("PHONECARD", 8 * MIB)
+    r.cards.append(card)
+    check(card.mount_point is None, "the card was mounted before the program looked")
+    app = r.start()
+    app.pick_card()
+    r.screen.shot("unmounted-card-picked")
+    mount_point = card.mount_point
+    check(mount_point is not None and mount_point.name == "PHONECARD", f"the card is mounted at {mount_point}")
+    app.click(e2e.INSTALL_BUTTON)
+    frame = app.wait_state("install working", install_enabled=False, animation=True, status_text=True)
+    r.screen.shot("unmounted-card-installing", frame)
+    e2e.check_card_holds(card, r.payloads["FONT05"])
+    app.wait_state("the completion text", e2e.FEEDBACK, animation=False, status_text=True, install_enabled=False)
+
+
+def two_cards_told_apart(r):
+    cards = [UdisksCard("NAVAK-CARD-ONE", 8 * MIB), UdisksCard("NAVAK-CARD-TWO", 16 * MIB)]
+    r.cards.extend(cards)
+    app = r.start()
+    popup = open_list(r, app)
+    check(all(card.mount_point for card in cards), "opening the list did not mount both cards")
+    left, top, width, height = popup.geometry()
+    check(width > e2e.DRIVE_LIST[2], f"the list is {width} px wide, no wider than the field")
+
+    tips = []
+    for row in range(2):
+        r.screen.pointer_to(left + width // 3, top + height * (2 * row + 1) // 4)
+
+        def tooltip():
+            shown = windows_besides(r, app, popup)
+            if not shown or not shown[0].geometry():
+                return None
+            frame = r.screen.grab()
+            pixels = frame.region(shown[0].geometry())
+            return (frame, pixels) if not tips or pixels != tips[-1] else None
+
+        frame, pixels = wait_until(f"a tooltip for item {row + 1}", tooltip)
+        r.screen.shot(f"two-cards-tooltip-{row + 1}", frame)
+        tips.append(pixels)
+    check(tips[0] != tips[1], "both items show the same tooltip")
+    app.key("Escape")
+    wait_until("the drive list to close", lambda: not popup.visible())
+
+
+def system_disk_never_offered(r):
+    disk = UdisksCard("NAVAKSYS", 4 * MIB, removable=False)
+    r.cards.append(disk)
+    app = r.start()
+    popup = open_list(r, app)
+    r.screen.shot("system-disk-empty-list")
+    check(disk.mount_point is None, f"the system disk was mounted at {disk.mount_point}")
+    _left, _top, _width, height = popup.geometry()
+    check(height < 30, f"the list is {height} px high: it offers something")
+    app.key("Escape")
+    wait_until("the drive list to close", lambda: not popup.visible())
+
+
+CASES = [
+    ("unmounted card offered, mounted and written", unmounted_card_is_offered_and_written),
+    ("two cards told apart", two_cards_told_apart),
+    ("system disk never offered", system_disk_never_offered),
+]
+
+
+def main():
+    if not os.environ.get("NAVAK_UDISKS_CARDS"):
+        log("SKIP: needs a udisks of its own: run through tests/udisks/private_udisks.py")
+        return e2e.SKIP
+    missing = [tool for tool in e2e.TOOLS if not shutil.which(tool)]
+    if missing:
+        log(f"SKIP: missing tools: {', '.join(missing)}")
+        return e2e.SKIP
+    # navak_e2e.py runs the group as any other; the harness's namespace is already a private one.
+    e2e.CASES["udisks"] = CASES
+    os.environ[e2e.IN_NAMESPACE] = "1"
+    return e2e.main()
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,235 @@
+// The drive list beside a real udisksd with loop devices as cards: run by
+// tests/udisks/private_udisks.py, which gives it a bus, udevd and udisksd of its own. Images named
+// removable-* are removable media to udisks, all others system devices.
+#include "card.h"
+#include "platform/posix_file_system.h"
+#include "platform/udisks_drives.h"
+#include "tests/fakes.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QThread>
+#include <QtTest>
+
+#include <csignal>
+#include <sys/types.h>
+
+using cardtest::RunTool;
+using navak::Drive;
+using navak::UDisksDriveList;
+
+namespace {
+
+// Loop devices over small images in the harness's folder, detached again at the end.
+class Cards {
+public:
+    ~Cards()
+    {
+        for (const QString& device : FDevices) {
+            RunTool("umount", {"--all-targets", device});
+            RunTool("losetup", {"--detach", device});
+        }
+    }
+
+    // The loop device, set up through udisks as a file manager would, once udisks has seen the file
+    // system on it; empty when that failed, and Error() says why.
+    QString Add(const QString& image, const QString& label, int mebibytes, const QString& type = "ext2")
+    {
+        const QString path = qEnvironmentVariable("NAVAK_UDISKS_CARDS") + u'/' + image;
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || !file.resize(qint64(mebibytes) << 20))
+            return Failed("cannot make " + path);
+        file.close();
+        const cardtest::Run made = type == "ext2" ? RunTool("mkfs.ext2", {"-q", "-F", "-L", label, path})
+                                                  : RunTool("mkfs." + type, {"-n", label, path});
+        if (!made.ok)
+            return Failed(made.output);
+        const cardtest::Run attached = RunTool("udisksctl", {"loop-setup", "--no-user-interaction", "-f", path});
+        // "Mapped file <image> as /dev/loop3."
+        QString device = attached.output.section(u' ', -1);
+        device.chop(1);
+        if (!attached.ok || !device.startsWith("/dev/loop"))
+            return Failed("udisksctl loop-setup: " + attached.output);
+        FDevices.append(device);
+        // loop-setup returns once the device is there; udev's look at its contents may come later.
+        QElapsedTimer waited;
+        waited.start();
+        while (!RunTool("udisksctl", {"info", "-b", device}).output.contains("UDisks2.Filesystem:")) {
+            if (waited.elapsed() > 10000)
+                return Failed("udisks sees no file system on " + device);
+            QThread::msleep(50);
+        }
+        return device;
+    }
+    QString Error() const { return FError; }
+
+private:
+    QString Failed(const QString& why)
+    {
+        FError = why;
+        return {};
+    }
+    QStringList FDevices;
+    QString FError;
+};
+
+QString MountPointOf(const QString& device)
+{
+    const cardtest::Run found = RunTool("findmnt", {"--noheadings", "--first-only", "--output", "TARGET", device});
+    return found.ok ? found.output : QString();
+}
+
+// The list on a connection of its own name, with a sysfs stand-in that says where an answer came from.
+std::unique_ptr<UDisksDriveList> ListOn(const QString& connection, navak::FakeDriveList*& fallback)
+{
+    auto standIn = std::make_unique<navak::FakeDriveList>();
+    standIn->drives = {{"/media/user/FROM-SYSFS/", 0x821}};
+    fallback = standIn.get();
+    return std::make_unique<UDisksDriveList>(QDBusConnection::connectToBus(QDBusConnection::SystemBus, connection),
+                                             std::move(standIn));
+}
+
+QStringList Roots(const QList<Drive>& drives)
+{
+    QStringList roots;
+    for (const Drive& drive : drives)
+        roots.append(drive.root);
+    return roots;
+}
+
+// The kernel here cannot mount it, yet blkid knows it: udisks lists it and its Mount fails.
+QString FileSystemTheKernelLacks()
+{
+    QFile known("/proc/filesystems");
+    if (!known.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray types = known.readAll();
+    for (const char* type : {"vfat", "minix"})
+        if (!types.contains(QByteArray("\t") + type + '\n') && !cardtest::Tool(QString("mkfs.") + type).isEmpty())
+            return type;
+    return {};
+}
+
+}  // namespace
+
+class UDisksLiveTests : public QObject {
+    Q_OBJECT
+
+    static inline const QString kConnection = QStringLiteral("navak-live");
+
+    std::unique_ptr<UDisksDriveList> FList;
+    navak::FakeDriveList* FFallback = nullptr;
+
+private slots:
+    void initTestCase()
+    {
+        if (qEnvironmentVariableIsEmpty("NAVAK_UDISKS_CARDS"))
+            QSKIP("needs a udisksd of its own: run through tests/udisks/private_udisks.py");
+        // The expected sizes below are written the way the C locale writes them.
+        QLocale::setDefault(QLocale::c());
+    }
+    void init() { FList = ListOn(kConnection, FFallback); }
+    // Closed while the application still stands: a message that reaches an open connection during
+    // the process's own shutdown finds Qt's type registry already gone, and says so in a warning.
+    void cleanupTestCase()
+    {
+        FList.reset();
+        QDBusConnection::disconnectFromBus(kConnection);
+    }
+
+    void unmountedCardIsMountedAndListed()
+    {
+        Cards cards;
+        const QString device = cards.Add("removable-one.img", "NAVAKONE", 8);
+        QVERIFY2(!device.isEmpty(), qPrintable(cards.Error()));
+        QCOMPARE(MountPointOf(device), QString());
+
+        const QList<Drive> drives = FList->RemovableDrives();
+        const QString mountPoint = MountPointOf(device);
+        QVERIFY2(mountPoint.endsWith("/NAVAKONE"), qPrintable("mounted at " + mountPoint));
+        QCOMPARE(Roots(drives), QStringList {mountPoint + u'/'});
+        QCOMPARE(FFallback->calls, 0);
+        // The identity the card module checks the opened root against.
+        QCOMPARE(drives.at(0).device, navak::PosixFileSystem::DeviceOf(mountPoint).value_or(0));
+        navak::PosixFileSystem files;
+        navak::Status status;
+        QVERIFY(files.OpenDriveRoot(drives.at(0), status) != nullptr);
+
+        // Listed again as it is, not mounted a second time.
+        QCOMPARE(FList->RemovableDrives(), drives);
+        QCOMPARE(RunTool("findmnt", {"--noheadings", "--output", "TARGET", device}).output, mountPoint);
+    }
+
+    void systemCardIsNeverListed()
+    {
+        Cards cards;
+        const QString system = cards.Add("system-disk.img", "NAVAKSYS", 4);
+        const QString card = cards.Add("removable-card.img", "NAVAKCARD", 4);
+        QVERIFY2(!system.isEmpty() && !card.isEmpty(), qPrintable(cards.Error()));
+        const QList<Drive> drives = FList->RemovableDrives();
+        QCOMPARE(Roots(drives), QStringList {MountPointOf(card) + u'/'});
+        QCOMPARE(MountPointOf(system), QString());
+    }
+
+    void twoCardsToldApart()
+    {
+        Cards cards;
+        QVERIFY2(!cards.Add("removable-a.img", "NAVAKONE", 8).isEmpty(), qPrintable(cards.Error()));
+        QVERIFY2(!cards.Add("removable-b.img", "NAVAKTWO", 16).isEmpty(), qPrintable(cards.Error()));
+        const QList<Drive> drives = FList->RemovableDrives();
+        QCOMPARE(drives.size(), 2);
+        // Loop devices sit in no drive, so no maker is named.
+        QCOMPARE(drives.at(0).description, QStringLiteral("NAVAKONE\n8.4 MB"));
+        QCOMPARE(drives.at(1).description, QStringLiteral("NAVAKTWO\n16.8 MB"));
+    }
+
+    void failedMountLeavesOnlyThatCardOut()
+    {
+        const QString type = FileSystemTheKernelLacks();
+        if (type.isEmpty())
+            QSKIP("this kernel mounts every file system we can make");
+        Cards cards;
+        const QString broken = cards.Add("removable-bad.img", "NAVAKBAD", 4, type);
+        const QString good = cards.Add("removable-good.img", "NAVAKGOOD", 4);
+        QVERIFY2(!broken.isEmpty() && !good.isEmpty(), qPrintable(cards.Error()));
+        QElapsedTimer timer;
+        timer.start();
+        const QList<Drive> drives = FList->RemovableDrives();
+        QVERIFY(timer.elapsed() < UDisksDriveList::kMountTimeout.count());
+        QCOMPARE(Roots(drives), QStringList {MountPointOf(good) + u'/'});
+        QCOMPARE(MountPointOf(broken), QString());
+    }
+
+    // A udisksd that does not answer holds the window no longer than the timeout, and the sysfs
+    // list stands in for it.
+    void stuckUdisksIsNotWaitedFor()
+    {
+        const pid_t udisksd = pid_t(qEnvironmentVariableIntValue("NAVAK_UDISKSD_PID"));
+        QVERIFY(udisksd > 0);
+        const QString connection = QStringLiteral("navak-stuck");
+        navak::FakeDriveList* fallback = nullptr;
+        std::unique_ptr<UDisksDriveList> list = ListOn(connection, fallback);
+        QCOMPARE(::kill(udisksd, SIGSTOP), 0);
+        QElapsedTimer timer;
+        timer.start();
+        const QList<Drive> drives = list->RemovableDrives();
+        const qint64 waited = timer.elapsed();
+        const int fallbackCalls = fallback->calls;
+        // Gone before udisksd wakes, so that its late answer finds nobody; one reaching this
+        // process while it shuts down would meet Qt's type registry already torn down.
+        list.reset();
+        QDBusConnection::disconnectFromBus(connection);
+        QCOMPARE(::kill(udisksd, SIGCONT), 0);
+        QCOMPARE(Roots(drives), QStringList {"/media/user/FROM-SYSFS/"});
+        QCOMPARE(fallbackCalls, 1);
+        QVERIFY2(waited < UDisksDriveList::kQueryTimeout.count() + 500, qPrintable(QString::number(waited) + " ms"));
+
+        // Once it answers again, so does the list.
+        QCOMPARE(FList->RemovableDrives(), QList<Drive> {});
+        QCOMPARE(FFallback->calls, 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(UDisksLiveTests)
+
+#include "tst_udisks_live.moc"
