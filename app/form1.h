@@ -51,9 +51,12 @@ protected:
 
 private:
     void ApplyStoredFontHeights();
+    void OpenToKeyboardAndAssistiveTechnology();
     void FitFontChoicesToTheirCaptions();
     void PlaceCentredOnce();
     void UpdateSeeThroughMask();
+    void ReapplySeeThroughMask();
+    void ScreenChanged(QScreen* Screen);
     QString PersianWeekdayName();
     bool WriteFontFiles(const QString& FontsDir, const QString& FontResourceName);
     void ReturnToIdle();
@@ -65,6 +68,9 @@ private:
     int DragX = 0;
     int DragY = 0;
     bool FPlaced = false;
+    bool FRenderingForMask = false;
+    bool FFollowingScreens = false;
+    QMetaObject::Connection FScaleConnection;
 };
 
 namespace navak {

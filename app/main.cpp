@@ -9,6 +9,11 @@
 int main(int argc, char* argv[])
 {
     QApplication Application(argc, argv);
+    // The entry the desktop shows us under (task bar, window list); on Wayland it also finds the icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("navak"));
+    QTranslator qtTexts;
+    if (navak::LoadQtTexts(qtTexts, QLocale()))
+        QApplication::installTranslator(&qtTexts);
     navak::RegisterPayloadFonts();
 
     navak::NativeFileSystem files;

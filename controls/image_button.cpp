@@ -2,15 +2,56 @@
 
 #include "controls/mouse_events.h"
 
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QCursor>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QTimer>
 
 #include <utility>
 
+namespace navak {
+
+class ImageButtonAccessible : public QAccessibleWidget {
+public:
+    explicit ImageButtonAccessible(TImageButton* Button)
+        : QAccessibleWidget(Button, QAccessible::Button)
+    { }
+
+    QString text(QAccessible::Text Kind) const override
+    {
+        if (Kind == QAccessible::Name) {
+            const QString name = widget()->accessibleName();
+            return name.isEmpty() ? widget()->toolTip() : name;
+        }
+        return QAccessibleWidget::text(Kind);
+    }
+
+    QStringList actionNames() const override { return {pressAction()}; }
+
+    void doAction(const QString& Action) override
+    {
+        if (Action != pressAction())
+            return;
+        // After the request has been answered, as Qt's own buttons press: the click's handler may
+        // close the window, and the screen reader must not be left waiting on a reply.
+        auto* button = static_cast<TImageButton*>(widget());
+        QTimer::singleShot(0, button, [button] { button->Click(); });
+    }
+};
+
+}  // namespace navak
+
 namespace {
+
+QAccessibleInterface* ImageButtonAccessibility(const QString& ClassName, QObject* Object)
+{
+    if (ClassName == QLatin1String("TImageButton") && Object && Object->isWidgetType())
+        return new navak::ImageButtonAccessible(static_cast<TImageButton*>(Object));
+    return nullptr;
+}
 
 // Presence goes by width alone: a picture 0 pixels wide counts as absent whatever its height.
 bool Present(const QPixmap& Picture)
@@ -23,6 +64,8 @@ bool Present(const QPixmap& Picture)
 TImageButton::TImageButton(QWidget* Owner)
     : QWidget(Owner)
 {
+    static const bool accessible = (QAccessible::installFactory(ImageButtonAccessibility), true);
+    Q_UNUSED(accessible);
     FBrushColor = palette().color(QPalette::Button);
     resize(50, 50);
     // Not marked opaque although every paint covers the button: Qt would then leave the button out
