@@ -3,10 +3,12 @@
 #include "app/build_config.h"
 
 #include <QBitmap>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
 #include <QWindow>
+#include <QtMath>
 
 TForm1* Form1 = nullptr;
 int FontNumber = 5;
@@ -103,9 +105,17 @@ void TForm1::FitFontChoicesToTheirCaptions()
     // Each choice draws its caption in the face it installs, and some faces run wider than the
     // box: a clipped Persian caption loses its first letters. Widen it, up to the panel's rim.
     const int panelInside = Shape2->geometry().right() - 1;
-    for (QWidget* choice : {RadioButton1, RadioButton2, RadioButton3, RadioButton4, RadioButton5}) {
+    for (TRadioButton* choice : {RadioButton1, RadioButton2, RadioButton3, RadioButton4, RadioButton5}) {
         const int wanted = std::max(choice->width(), choice->sizeHint().width());
         choice->resize(std::min(wanted, panelInside - choice->x()), choice->height());
+        // Some faces also reach further below the line than the box is deep (Amiri's final yeh):
+        // grow it up and down alike, so that the caption stays where the layout centres it.
+        const QFontMetricsF metrics(choice->font());
+        const QRectF ink = metrics.tightBoundingRect(choice->text());
+        const qreal baseline = (choice->height() - metrics.height()) / 2 + metrics.ascent();
+        const int spill = qCeil(std::max(-(baseline + ink.top()), baseline + ink.bottom() - choice->height()));
+        if (spill > 0)
+            choice->setGeometry(choice->geometry().adjusted(0, -spill, 0, spill));
     }
 }
 

@@ -2,6 +2,9 @@
 
 #include "controls/palette.h"
 
+#include <QFontMetricsF>
+#include <QtMath>
+
 TLabel::TLabel(QWidget* Owner)
     : MouseEvents(Owner)
 {
@@ -28,6 +31,11 @@ void TLabel::KeepRightEdgeWithin(int Limit)
 
 void TLabel::FitToCaption()
 {
+    // A few letters reach below the line (the three dots under the Persian che): the box takes
+    // them in, or the label would cut them off.
+    const QFontMetricsF metrics(font());
+    const qreal below = metrics.tightBoundingRect(text()).bottom() - metrics.descent();
+    setContentsMargins(0, 0, 0, std::max(0, qCeil(below)));
     adjustSize();
     if (FRightLimit)
         move(std::min(FLeft, *FRightLimit - width() + 1), y());
