@@ -1,7 +1,5 @@
 #include "controls/image_button.h"
 
-#include "controls/mouse_events.h"
-
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QCursor>
@@ -174,7 +172,7 @@ void TImageButton::mouseMoveEvent(QMouseEvent* event)
     // While a mouse button is held, Qt's implicit grab keeps enter and leave from us (it sends one
     // leave after the release), yet the look has to follow the pointer off the button and back on.
     if (event->buttons() != Qt::NoButton)
-        PointerCrossed(rect().contains(navak::EventPosition(this, event)));
+        PointerCrossed(rect().contains(event->position().toPoint()));
 }
 
 void TImageButton::PointerCrossed(bool Over)
@@ -192,11 +190,14 @@ void TImageButton::PointerCrossed(bool Over)
         emit OnMouseLeave();
 }
 
+// The button takes the mouse where the event says, in its own pixels: the button never moves
+// under the pointer, and under a reparenting window manager Qt's idea of where the window stands
+// can be stale (the window put at 0,0), which would put every release outside the button.
 void TImageButton::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton)
         FClickPending = true;
-    const QPoint at = navak::EventPosition(this, event);
+    const QPoint at = event->position().toPoint();
     MouseDown(event->button(), event->modifiers(), at.x(), at.y());
 }
 
@@ -206,14 +207,14 @@ void TImageButton::mouseDoubleClickEvent(QMouseEvent* event)
     // click. Qt has no "double" bit among the modifiers, so the handlers see an ordinary press.
     if (event->button() == Qt::LeftButton)
         FClickPending = false;
-    const QPoint at = navak::EventPosition(this, event);
+    const QPoint at = event->position().toPoint();
     MouseDown(event->button(), event->modifiers(), at.x(), at.y());
 }
 
 void TImageButton::mouseReleaseEvent(QMouseEvent* event)
 {
     const bool left = event->button() == Qt::LeftButton;
-    const QPoint at = navak::EventPosition(this, event);
+    const QPoint at = event->position().toPoint();
     const bool click = left && FClickPending && rect().contains(at);
     if (left)
         FClickPending = false;
