@@ -9,7 +9,7 @@ navak=$1
 artifacts=$2
 mkdir -p "$artifacts"
 
-for tool in Xvfb weston import convert; do
+for tool in Xvfb weston import convert compare; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
 done
 
@@ -29,8 +29,15 @@ weston --backend=x11-backend.so --use-pixman --width=1024 --height=768 --socket=
 compositor=$!
 for _ in $(seq 100); do [ -S "$runtime/wayland-navak" ] && break; sleep 0.1; done
 [ -S "$runtime/wayland-navak" ] || { echo "SKIP: weston did not start here (see $artifacts/weston.log)"; exit 77; }
-sleep 1.5
+# Weston fades its desktop in: the desktop is what the screen shows once two looks agree.
 import -window root "$artifacts/desktop.png"
+for _ in $(seq 50); do
+  sleep 0.2
+  import -window root "$artifacts/desktop-again.png"
+  [ "$(compare -metric AE "$artifacts/desktop.png" "$artifacts/desktop-again.png" null: 2>&1)" = 0 ] && break
+  mv "$artifacts/desktop-again.png" "$artifacts/desktop.png"
+done
+rm -f "$artifacts/desktop-again.png"
 
 . "$(dirname "$0")/smoke_checks.sh"
 
