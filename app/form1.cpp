@@ -133,18 +133,24 @@ void TForm1::showEvent(QShowEvent* Event)
 
 void TForm1::ScreenChanged(QScreen* Screen)
 {
-    // Qt keeps the mask in our pixels and turns it into screen pixels only when it is set, so a
-    // new scale (another screen, or this one's changed) must set it again.
     disconnect(FScaleConnection);
     if (Screen)
-        FScaleConnection =
-            connect(Screen, &QScreen::logicalDotsPerInchChanged, this, [this] { ReapplySeeThroughMask(); });
-    ReapplySeeThroughMask();
+        FScaleConnection = connect(Screen, &QScreen::logicalDotsPerInchChanged, this, [this] { FollowScale(); });
+    FollowScale();
 }
 
-void TForm1::ReapplySeeThroughMask()
+void TForm1::FollowScale()
 {
-    if (QWindow* window = windowHandle(); window && !mask().isEmpty())
+    QWindow* window = windowHandle();
+    if (!window)
+        return;
+    // Moved onto a screen of another scale, the X11 window keeps its size in screen pixels, and
+    // so shows a part of the layout, which is fixed in our pixels: give it the layout's size again.
+    if (window->size() != size())
+        window->resize(size());
+    // Qt keeps the mask in our pixels and turns it into screen pixels only when it is set, so a
+    // new scale must set it again.
+    if (!mask().isEmpty())
         window->setMask(mask());
 }
 

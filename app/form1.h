@@ -55,7 +55,7 @@ private:
     void FitFontChoicesToTheirCaptions();
     void PlaceCentredOnce();
     void UpdateSeeThroughMask();
-    void ReapplySeeThroughMask();
+    void FollowScale();
     void ScreenChanged(QScreen* Screen);
     QString PersianWeekdayName();
     bool WriteFontFiles(const QString& FontsDir, const QString& FontResourceName);

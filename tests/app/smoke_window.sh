@@ -2,8 +2,8 @@
 # The real window on a real (virtual) X screen, as a person finds it: placed in the middle of a
 # 1024 x 768 desktop, see-through where the layout has no panel (the desktop shows there and takes
 # the clicks), sky blue on the title strip, never the maroon the see-through parts are keyed on;
-# and the same after a window manager has minimised and restored it, and on screens scaled to
-# 150 % and 200 %.
+# and the same after a window manager has minimised and restored it, on screens scaled to 150 % and
+# 200 %, and after a move from a screen at 100 % onto one at 200 %.
 # Usage: smoke_window.sh <navak executable> <folder for the screenshots>
 set -euo pipefail
 navak=$1
@@ -113,6 +113,30 @@ for scale in 1.5 2; do
   check_see_through "scale-$scale" "$scale"
   stop
 done
+
+if command -v xrandr >/dev/null; then
+  echo "-- moved onto a screen at 200 %"
+  # A second virtual screen, twice as wide, split into two monitors: the left at 100 %, the right
+  # at 200 %.
+  kill "$server"
+  wait "$server" 2>/dev/null || true
+  Xvfb "$display" -screen 0 2048x768x24 -nolisten tcp -noreset >/dev/null 2>&1 &
+  server=$!
+  for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+  xsetroot -solid "$desktop"
+  root=$(($(xwininfo -root | awk '/Window id/ {print $4}')))
+  xrandr --setmonitor left 1024/271x768/203+0+0 screen >/dev/null
+  xrandr --setmonitor right 1024/271x768/203+1024+0 none >/dev/null
+  start QT_SCREEN_SCALE_FACTORS="left=1;right=2"
+  xdotool windowmove "$window" 1100 100
+  sleep 1
+  geometry
+  check "moved: the size of the layout at 200 %" "${w}x$h" "946x518"
+  check_see_through "moved" 2
+  stop
+else
+  echo "SKIP: a move between screens: xrandr is not installed"
+fi
 
 echo "screenshots: $artifacts"
 finish
