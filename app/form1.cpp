@@ -3,9 +3,12 @@
 #include "app/build_config.h"
 
 #include <QBitmap>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
+#include <QWindow>
+#include <QtMath>
 
 TForm1* Form1 = nullptr;
 int FontNumber = 5;
@@ -15,6 +18,12 @@ namespace {
 
 // The window's ground; pixels of exactly this colour are see-through and let clicks pass.
 constexpr QRgb kTransparentColor = qRgb(128, 0, 0);
+
+// A Wayland client cannot shape its window; a mask there only says where clicks land.
+bool CompositorShapesWindows()
+{
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
 
 }  // namespace
 
@@ -31,13 +40,23 @@ TForm1::TForm1(navak::Platform Platform, QWidget* Parent)
     connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
     connect(Timer2, &QTimer::timeout, this, &TForm1::Timer2Timer);
 
+    // Where the mask cannot make the ground see-through, real transparency does.
+    setAttribute(Qt::WA_TranslucentBackground, CompositorShapesWindows());
     setupUi(this);
+    setWindowTitle(QStringLiteral(NAVAK_DISPLAY_NAME));
+    // The layout is drawn left to right; a right-to-left language loaded for Qt's own texts must
+    // not mirror it.
+    setLayoutDirection(Qt::LeftToRight);
     ApplyStoredFontHeights();
     FitFontChoicesToTheirCaptions();
+    // A date grows to the right, but Persian is read from its right end: on the longest days that
+    // end would pass the footer's rounded end (a pixel of rim, three of corner) and be cut off.
+    Label6->KeepRightEdgeWithin(Shape10->geometry().right() - 4);
     lbEmail->setCaption(QStringLiteral(NAVAK_CONTACT_EMAIL));
     Label1->setCaption(QStringLiteral(NAVAK_WEBSITE_HOST));
 
     setFixedSize(473, 259);
+    OpenToKeyboardAndAssistiveTechnology();
 
     // Controls with a window of their own lie above the painted ones.
     for (QWidget* control : std::initializer_list<QWidget*> {ProgressBar1, Animate1, ComboBox1, RadioButton1,
@@ -72,7 +91,13 @@ void TForm1::ApplyStoredFontHeights()
 void TForm1::paintEvent(QPaintEvent*)
 {
     // Painted rather than set in the palette: the controls would take their frames' colours from it.
-    QPainter(this).fillRect(rect(), QColor(kTransparentColor));
+    // The key colour is only for the picture the mask is taken from. On screen the mask hides the
+    // ground, except on a scaled screen, where a panel's edge can end inside the last screen pixel
+    // the mask lets through: there the ground must look like the panels' black rim.
+    if (FRenderingForMask)
+        QPainter(this).fillRect(rect(), QColor(kTransparentColor));
+    else if (!testAttribute(Qt::WA_TranslucentBackground))
+        QPainter(this).fillRect(rect(), Qt::black);
 }
 
 void TForm1::FitFontChoicesToTheirCaptions()
@@ -80,9 +105,17 @@ void TForm1::FitFontChoicesToTheirCaptions()
     // Each choice draws its caption in the face it installs, and some faces run wider than the
     // box: a clipped Persian caption loses its first letters. Widen it, up to the panel's rim.
     const int panelInside = Shape2->geometry().right() - 1;
-    for (QWidget* choice : {RadioButton1, RadioButton2, RadioButton3, RadioButton4, RadioButton5}) {
+    for (TRadioButton* choice : {RadioButton1, RadioButton2, RadioButton3, RadioButton4, RadioButton5}) {
         const int wanted = std::max(choice->width(), choice->sizeHint().width());
         choice->resize(std::min(wanted, panelInside - choice->x()), choice->height());
+        // Some faces also reach further below the line than the box is deep (Amiri's final yeh):
+        // grow it up and down alike, so that the caption stays where the layout centres it.
+        const QFontMetricsF metrics(choice->font());
+        const QRectF ink = metrics.tightBoundingRect(choice->text());
+        const qreal baseline = (choice->height() - metrics.height()) / 2 + metrics.ascent();
+        const int spill = qCeil(std::max(-(baseline + ink.top()), baseline + ink.bottom() - choice->height()));
+        if (spill > 0)
+            choice->setGeometry(choice->geometry().adjusted(0, -spill, 0, spill));
     }
 }
 
@@ -90,7 +123,35 @@ void TForm1::showEvent(QShowEvent* Event)
 {
     PlaceCentredOnce();
     UpdateSeeThroughMask();
+    if (QWindow* window = windowHandle(); window && !FFollowingScreens) {
+        FFollowingScreens = true;
+        connect(window, &QWindow::screenChanged, this, &TForm1::ScreenChanged);
+        ScreenChanged(window->screen());
+    }
     QWidget::showEvent(Event);
+}
+
+void TForm1::ScreenChanged(QScreen* Screen)
+{
+    disconnect(FScaleConnection);
+    if (Screen)
+        FScaleConnection = connect(Screen, &QScreen::logicalDotsPerInchChanged, this, [this] { FollowScale(); });
+    FollowScale();
+}
+
+void TForm1::FollowScale()
+{
+    QWindow* window = windowHandle();
+    if (!window)
+        return;
+    // Moved onto a screen of another scale, the X11 window keeps its size in screen pixels, and
+    // so shows a part of the layout, which is fixed in our pixels: give it the layout's size again.
+    if (window->size() != size())
+        window->resize(size());
+    // Qt keeps the mask in our pixels and turns it into screen pixels only when it is set, so a
+    // new scale must set it again.
+    if (!mask().isEmpty())
+        window->setMask(mask());
 }
 
 void TForm1::PlaceCentredOnce()
@@ -109,9 +170,11 @@ void TForm1::PlaceCentredOnce()
 void TForm1::UpdateSeeThroughMask()
 {
     // Rendered at one image pixel per window pixel whatever the screen's scale, since the mask is
-    // in window pixels.
+    // in window pixels; and whole, not clipped by the mask it replaces.
     QImage rendered(size(), QImage::Format_RGB32);
-    render(&rendered);
+    FRenderingForMask = true;
+    render(&rendered, {}, {}, DrawWindowBackground | DrawChildren | IgnoreMask);
+    FRenderingForMask = false;
     setMask(QBitmap::fromImage(rendered.createMaskFromColor(kTransparentColor, Qt::MaskInColor)));
 }
 

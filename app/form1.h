@@ -52,9 +52,12 @@ protected:
 
 private:
     void ApplyStoredFontHeights();
+    void OpenToKeyboardAndAssistiveTechnology();
     void FitFontChoicesToTheirCaptions();
     void PlaceCentredOnce();
     void UpdateSeeThroughMask();
+    void FollowScale();
+    void ScreenChanged(QScreen* Screen);
     QString PersianWeekdayName();
     std::unique_ptr<navak::Card> OpenPickedCard();
     bool RefuseWithoutRoom(navak::Card& Card, std::size_t PayloadSize);
@@ -68,6 +71,9 @@ private:
     int DragX = 0;
     int DragY = 0;
     bool FPlaced = false;
+    bool FRenderingForMask = false;
+    bool FFollowingScreens = false;
+    QMetaObject::Connection FScaleConnection;
 };
 
 namespace navak {

@@ -12,6 +12,9 @@ int main(int argc, char* argv[])
     QApplication Application(argc, argv);
     // Lets a Wayland compositor match the window to its desktop entry, and so to its name and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral(NAVAK_APP_ID));
+    QTranslator qtTexts;
+    if (navak::LoadQtTexts(qtTexts, QLocale()))
+        QApplication::installTranslator(&qtTexts);
     navak::RegisterPayloadFonts();
 
     navak::NativeFileSystem files;

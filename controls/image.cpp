@@ -1,10 +1,9 @@
 #include "controls/image.h"
 
-#include <QMouseEvent>
 #include <QPainter>
 
 TImage::TImage(QWidget* Owner)
-    : QWidget(Owner)
+    : MouseEvents(Owner)
 { }
 
 void TImage::setPicture(const QPixmap& Value)
@@ -25,18 +24,4 @@ void TImage::paintEvent(QPaintEvent*)
         return;
     QPainter painter(this);
     painter.drawPixmap(PictureRect().topLeft(), FPicture);
-}
-
-void TImage::mousePressEvent(QMouseEvent* event)
-{
-    FPressedLeft = event->button() == Qt::LeftButton;
-}
-
-void TImage::mouseReleaseEvent(QMouseEvent* event)
-{
-    const bool click =
-        FPressedLeft && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
-    FPressedLeft = false;
-    if (click)
-        emit OnClick();
 }

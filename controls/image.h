@@ -1,10 +1,12 @@
 #pragma once
 // A picture drawn at its own size in the middle of its box; the about panel's two pictures.
 
+#include "controls/mouse_events.h"
+
 #include <QPixmap>
 #include <QWidget>
 
-class TImage : public QWidget {
+class TImage : public navak::MouseEvents<TImage, QWidget> {
     Q_OBJECT
     Q_PROPERTY(QPixmap Picture READ Picture WRITE setPicture)
 
@@ -21,10 +23,7 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     QPixmap FPicture;
-    bool FPressedLeft = false;
 };

@@ -1,16 +1,55 @@
 #include "controls/image_button.h"
 
-#include "controls/mouse_events.h"
-
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QCursor>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QTimer>
 
 #include <utility>
 
+namespace navak {
+
+class ImageButtonAccessible : public QAccessibleWidget {
+public:
+    explicit ImageButtonAccessible(TImageButton* Button)
+        : QAccessibleWidget(Button, QAccessible::Button)
+    { }
+
+    QString text(QAccessible::Text Kind) const override
+    {
+        if (Kind == QAccessible::Name) {
+            const QString name = widget()->accessibleName();
+            return name.isEmpty() ? widget()->toolTip() : name;
+        }
+        return QAccessibleWidget::text(Kind);
+    }
+
+    QStringList actionNames() const override { return {pressAction()}; }
+
+    void doAction(const QString& Action) override
+    {
+        if (Action != pressAction())
+            return;
+        // After the request has been answered, as Qt's own buttons press: the click's handler may
+        // close the window, and the screen reader must not be left waiting on a reply.
+        auto* button = static_cast<TImageButton*>(widget());
+        QTimer::singleShot(0, button, [button] { button->Click(); });
+    }
+};
+
+}  // namespace navak
+
 namespace {
+
+QAccessibleInterface* ImageButtonAccessibility(const QString& ClassName, QObject* Object)
+{
+    if (ClassName == QLatin1String("TImageButton") && Object && Object->isWidgetType())
+        return new navak::ImageButtonAccessible(static_cast<TImageButton*>(Object));
+    return nullptr;
+}
 
 // Presence goes by width alone: a picture 0 pixels wide counts as absent whatever its height.
 bool Present(const QPixmap& Picture)
@@ -23,6 +62,8 @@ bool Present(const QPixmap& Picture)
 TImageButton::TImageButton(QWidget* Owner)
     : QWidget(Owner)
 {
+    static const bool accessible = (QAccessible::installFactory(ImageButtonAccessibility), true);
+    Q_UNUSED(accessible);
     FBrushColor = palette().color(QPalette::Button);
     resize(50, 50);
     // Not marked opaque although every paint covers the button: Qt would then leave the button out
@@ -131,7 +172,7 @@ void TImageButton::mouseMoveEvent(QMouseEvent* event)
     // While a mouse button is held, Qt's implicit grab keeps enter and leave from us (it sends one
     // leave after the release), yet the look has to follow the pointer off the button and back on.
     if (event->buttons() != Qt::NoButton)
-        PointerCrossed(rect().contains(navak::EventPosition(this, event)));
+        PointerCrossed(rect().contains(event->position().toPoint()));
 }
 
 void TImageButton::PointerCrossed(bool Over)
@@ -149,11 +190,14 @@ void TImageButton::PointerCrossed(bool Over)
         emit OnMouseLeave();
 }
 
+// The button takes the mouse where the event says, in its own pixels: the button never moves
+// under the pointer, and under a reparenting window manager Qt's idea of where the window stands
+// can be stale (the window put at 0,0), which would put every release outside the button.
 void TImageButton::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton)
         FClickPending = true;
-    const QPoint at = navak::EventPosition(this, event);
+    const QPoint at = event->position().toPoint();
     MouseDown(event->button(), event->modifiers(), at.x(), at.y());
 }
 
@@ -163,14 +207,14 @@ void TImageButton::mouseDoubleClickEvent(QMouseEvent* event)
     // click. Qt has no "double" bit among the modifiers, so the handlers see an ordinary press.
     if (event->button() == Qt::LeftButton)
         FClickPending = false;
-    const QPoint at = navak::EventPosition(this, event);
+    const QPoint at = event->position().toPoint();
     MouseDown(event->button(), event->modifiers(), at.x(), at.y());
 }
 
 void TImageButton::mouseReleaseEvent(QMouseEvent* event)
 {
     const bool left = event->button() == Qt::LeftButton;
-    const QPoint at = navak::EventPosition(this, event);
+    const QPoint at = event->position().toPoint();
     const bool click = left && FClickPending && rect().contains(at);
     if (left)
         FClickPending = false;

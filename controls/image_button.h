@@ -8,6 +8,12 @@
 
 #include <optional>
 
+namespace navak {
+class ImageButtonAccessible;
+}
+
+// Neither focus nor keys, as its look has no place for either; assistive technology still sees a
+// push button named by its accessible name, else its hint, whose press action clicks it.
 class TImageButton : public QWidget {
     Q_OBJECT
 
@@ -63,6 +69,8 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
+    friend class navak::ImageButtonAccessible;
+
     QPixmap FBitmapOver;
     QPixmap FBitmapDown;
     QPixmap FBitmapUp;

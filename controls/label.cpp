@@ -1,9 +1,12 @@
 #include "controls/label.h"
 
-#include "controls/mouse_events.h"
+#include "controls/palette.h"
+
+#include <QFontMetricsF>
+#include <QtMath>
 
 TLabel::TLabel(QWidget* Owner)
-    : QLabel(Owner)
+    : MouseEvents(Owner)
 {
     setAutoFillBackground(true);
     setMargin(0);
@@ -16,7 +19,26 @@ TLabel::TLabel(QWidget* Owner)
 void TLabel::setCaption(const QString& Value)
 {
     setText(Value);
+    FitToCaption();
+}
+
+void TLabel::KeepRightEdgeWithin(int Limit)
+{
+    FRightLimit = Limit;
+    FLeft = x();
+    FitToCaption();
+}
+
+void TLabel::FitToCaption()
+{
+    // A few letters reach below the line (the three dots under the Persian che): the box takes
+    // them in, or the label would cut them off.
+    const QFontMetricsF metrics(font());
+    const qreal below = metrics.tightBoundingRect(text()).bottom() - metrics.descent();
+    setContentsMargins(0, 0, 0, std::max(0, qCeil(below)));
     adjustSize();
+    if (FRightLimit)
+        move(std::min(FLeft, *FRightLimit - width() + 1), y());
 }
 
 QColor TLabel::Color() const
@@ -26,9 +48,7 @@ QColor TLabel::Color() const
 
 void TLabel::setColor(const QColor& Value)
 {
-    QPalette colours = palette();
-    colours.setColor(QPalette::Window, Value);
-    setPalette(colours);
+    navak::SetOwnColor(*this, QPalette::Window, Value);
 }
 
 QColor TLabel::FontColor() const
@@ -38,40 +58,13 @@ QColor TLabel::FontColor() const
 
 void TLabel::setFontColor(const QColor& Value)
 {
-    QPalette colours = palette();
-    colours.setColor(QPalette::WindowText, Value);
-    setPalette(colours);
+    navak::SetOwnColor(*this, QPalette::WindowText, Value);
 }
 
 void TLabel::changeEvent(QEvent* event)
 {
     // A new face or size changes the text's extent; the box follows it.
     if (event->type() == QEvent::FontChange)
-        adjustSize();
+        FitToCaption();
     QLabel::changeEvent(event);
-}
-
-void TLabel::mousePressEvent(QMouseEvent* event)
-{
-    FPressedLeft = event->button() == Qt::LeftButton && event->buttons() == Qt::LeftButton;
-    const QPoint at = navak::EventPosition(this, event);
-    emit OnMouseDown(event->button(), event->modifiers(), at.x(), at.y());
-}
-
-void TLabel::mouseMoveEvent(QMouseEvent* event)
-{
-    const QPoint at = navak::EventPosition(this, event);
-    emit OnMouseMove(event->modifiers(), at.x(), at.y());
-}
-
-void TLabel::mouseReleaseEvent(QMouseEvent* event)
-{
-    // A left release still over the label is a click, and the click comes before the release.
-    const bool click =
-        FPressedLeft && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
-    FPressedLeft = false;
-    if (click)
-        emit OnClick();
-    const QPoint at = navak::EventPosition(this, event);
-    emit OnMouseUp(event->button(), event->modifiers(), at.x(), at.y());
 }

@@ -2,10 +2,14 @@
 // An opaque one-line label that sizes itself to its caption and reports the mouse, for the title,
 // the status texts, the date and the two links.
 
+#include "controls/mouse_events.h"
+
 #include <QColor>
 #include <QLabel>
 
-class TLabel : public QLabel {
+#include <optional>
+
+class TLabel : public navak::MouseEvents<TLabel, QLabel> {
     Q_OBJECT
     Q_PROPERTY(QString Caption READ Caption WRITE setCaption)
     Q_PROPERTY(QColor Color READ Color WRITE setColor)
@@ -17,6 +21,9 @@ public:
     QString Caption() const { return text(); }
     // Sets the text and fits the box to it, keeping the top-left corner.
     void setCaption(const QString& Value);
+    // From now on the right edge stays at or left of Limit (a parent's pixel): a caption that would
+    // run past it moves the label left of where it stands now, rather than growing past it.
+    void KeepRightEdgeWithin(int Limit);
     QColor Color() const;
     void setColor(const QColor& Value);
     QColor FontColor() const;
@@ -29,11 +36,11 @@ signals:
     void OnMouseUp(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
 
 protected:
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
-    bool FPressedLeft = false;
+    void FitToCaption();
+
+    std::optional<int> FRightLimit;
+    int FLeft = 0;
 };

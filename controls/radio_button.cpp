@@ -1,5 +1,7 @@
 #include "controls/radio_button.h"
 
+#include "controls/palette.h"
+
 TRadioButton::TRadioButton(QWidget* Owner)
     : QRadioButton(Owner)
 {
@@ -8,11 +10,24 @@ TRadioButton::TRadioButton(QWidget* Owner)
     setAutoFillBackground(true);
     // Persian captions in some of the payload faces run wide; a tighter gap keeps them whole.
     setStyleSheet(QStringLiteral("QRadioButton { spacing: 2px; }"));
+    FollowCheck(isChecked());
+    connect(this, &QAbstractButton::toggled, this, &TRadioButton::FollowCheck);
 }
 
 void TRadioButton::setColor(const QColor& Value)
 {
-    QPalette colours = palette();
-    colours.setColor(QPalette::Window, Value);
-    setPalette(colours);
+    navak::SetOwnColor(*this, QPalette::Window, Value);
+}
+
+void TRadioButton::FollowCheck(bool Checked)
+{
+    // Tab lands on the choice in force; the others are a click or an arrow key away.
+    setFocusPolicy(Checked ? Qt::StrongFocus : Qt::ClickFocus);
+}
+
+void TRadioButton::focusInEvent(QFocusEvent* event)
+{
+    // Qt's own buttons hand the group's tab stop to whichever one takes the focus, checked or not,
+    // so a press that slides off an unchecked choice would make it the stop. The check decides here.
+    QWidget::focusInEvent(event);
 }

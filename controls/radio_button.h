@@ -1,5 +1,6 @@
 #pragma once
-// A font choice: a radio button with a background colour of its own.
+// A font choice: a radio button with a background colour of its own. Of a group of choices only the
+// checked one is a tab stop; the arrow keys move the check within the group.
 
 #include <QColor>
 #include <QRadioButton>
@@ -13,4 +14,10 @@ public:
 
     QColor Color() const { return palette().color(QPalette::Window); }
     void setColor(const QColor& Value);
+
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+
+private:
+    void FollowCheck(bool Checked);
 };

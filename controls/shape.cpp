@@ -1,11 +1,9 @@
 #include "controls/shape.h"
 
-#include "controls/mouse_events.h"
-
 #include <QPainter>
 
 TShape::TShape(QWidget* Owner)
-    : QWidget(Owner)
+    : MouseEvents(Owner)
 { }
 
 void TShape::setRounded(bool Value)
@@ -26,7 +24,11 @@ void TShape::paintEvent(QPaintEvent*)
     painter.setPen(QPen(Qt::black, 1));
     painter.setBrush(FBrushColor);
     // The pen is drawn inside the box, like the platform's shapes: the outline runs along the
-    // outermost pixels.
+    // outermost pixels. Without a pen's antialiasing Qt centres it half a screen pixel past each
+    // point, which on a scaled screen is less than half of our pixel: the outline would then miss
+    // the box's last screen pixel on the right and at the bottom and leave the ground showing there.
+    const qreal screenPixel = 1 / painter.deviceTransform().m11();
+    painter.translate(0.5 - screenPixel / 2, 0.5 - screenPixel / 2);
     const QRect box = rect().adjusted(0, 0, -1, -1);
     if (FRounded) {
         // Corner arcs belong to an ellipse a quarter of the shorter side wide and high, so the
@@ -37,22 +39,4 @@ void TShape::paintEvent(QPaintEvent*)
     } else {
         painter.drawRect(box);
     }
-}
-
-void TShape::mousePressEvent(QMouseEvent* event)
-{
-    const QPoint at = navak::EventPosition(this, event);
-    emit OnMouseDown(event->button(), event->modifiers(), at.x(), at.y());
-}
-
-void TShape::mouseMoveEvent(QMouseEvent* event)
-{
-    const QPoint at = navak::EventPosition(this, event);
-    emit OnMouseMove(event->modifiers(), at.x(), at.y());
-}
-
-void TShape::mouseReleaseEvent(QMouseEvent* event)
-{
-    const QPoint at = navak::EventPosition(this, event);
-    emit OnMouseUp(event->button(), event->modifiers(), at.x(), at.y());
 }

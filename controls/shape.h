@@ -1,10 +1,12 @@
 #pragma once
 // A filled rectangle or rounded rectangle with a one-pixel black pen; the window's panels.
 
+#include "controls/mouse_events.h"
+
 #include <QColor>
 #include <QWidget>
 
-class TShape : public QWidget {
+class TShape : public navak::MouseEvents<TShape, QWidget> {
     Q_OBJECT
     Q_PROPERTY(bool Rounded READ Rounded WRITE setRounded)
     Q_PROPERTY(QColor BrushColor READ BrushColor WRITE setBrushColor)
@@ -24,9 +26,6 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     bool FRounded = false;

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFont>
 #include <QFontDatabase>
+#include <QRawFont>
 #include <QResource>
 
 namespace navak {
@@ -41,6 +42,17 @@ std::optional<std::span<const std::byte>> FindPayload(const QString& Type, const
     if (!resource.isValid() || resource.compressionAlgorithm() != QResource::NoCompression)
         return std::nullopt;
     return std::span(reinterpret_cast<const std::byte*>(resource.data()), static_cast<std::size_t>(resource.size()));
+}
+
+QString PayloadFontName(int FontNumber)
+{
+    const auto bytes = FindPayload(QStringLiteral("FIL"), FontResourceName(FontNumber));
+    if (!bytes)
+        return {};
+    const QRawFont font(
+        QByteArray::fromRawData(reinterpret_cast<const char*>(bytes->data()), static_cast<qsizetype>(bytes->size())),
+        12);
+    return font.isValid() ? font.familyName() + QLatin1Char(' ') + font.styleName() : QString();
 }
 
 void RegisterPayloadFonts()

@@ -17,6 +17,10 @@ QString FontResourceName(int FontNumber);
 // Empty when there is no such resource, or when it is not stored byte for byte.
 std::optional<std::span<const std::byte>> FindPayload(const QString& Type, const QString& Name);
 
+// The family and style that font choice FontNumber installs ("DejaVu Sans Condensed Bold"), as the
+// font names itself; empty when there is no such payload.
+QString PayloadFontName(int FontNumber);
+
 // Lets every Persian text of the window render shaped and joined on a machine without Persian
 // fonts, and makes each font choice's caption show in the face that it installs.
 void RegisterPayloadFonts();

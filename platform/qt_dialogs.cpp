@@ -1,6 +1,7 @@
 #include "platform/qt_dialogs.h"
 
 #include <QGuiApplication>
+#include <QLibraryInfo>
 #include <QMessageBox>
 #include <QScreen>
 
@@ -33,6 +34,12 @@ QString ApplicationTitle()
 
 }  // namespace
 
+bool LoadQtTexts(QTranslator& Translator, const QLocale& Locale)
+{
+    return Translator.load(Locale, QStringLiteral("qtbase"), QStringLiteral("_"),
+                           QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+}
+
 void QtDialogs::ShowMessage(const QString& text)
 {
     CentredMessageBox box(QMessageBox::NoIcon, ApplicationTitle(), text, QMessageBox::Ok);
@@ -54,6 +61,7 @@ void QtDialogs::ShowError(const QString& text)
 {
     // A path and the system's reason, not Persian prose: left to right like the platform's own box.
     CentredMessageBox box(QMessageBox::Critical, ApplicationTitle(), text, QMessageBox::Ok);
+    box.setLayoutDirection(Qt::LeftToRight);
     box.exec();
 }
 

@@ -7,7 +7,8 @@ packages=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libfreetype-dev libbenchmark-dev libicu-dev libxcb1-dev hyperfine time
-  xvfb xauth x11-utils xdotool imagemagick
+  xvfb xauth x11-utils x11-xserver-utils xdotool imagemagick openbox
+  qt6-translations-l10n qt6-wayland weston at-spi2-core python3-pyatspi dbus
   dosfstools e2fsprogs util-linux mount python3 strace
   # The drive list beside a real udisks2 of its own: a private bus, udevd and udisksd (tests/udisks/).
   udisks2 udev dbus-daemon

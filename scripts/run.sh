@@ -11,11 +11,13 @@ if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
 fi
 
 shot="$PWD/build/navak-screenshot.png"
+# The window goes by its desktop entry's name.
+name=$(sed -n 's/^Name=//p' resources/linux/navak.desktop.in | head -1)
 xvfb-run -a -s "-screen 0 1024x768x24 -noreset" bash -c '
   build/navak & app=$!
-  for _ in $(seq 50); do xdotool search --name "^Form1$" >/dev/null 2>&1 && break; sleep 0.1; done
+  for _ in $(seq 50); do xdotool search --name "^$2\$" >/dev/null 2>&1 && break; sleep 0.1; done
   sleep 1
   import -window root "$1"
   kill $app
-' _ "$shot"
+' _ "$shot" "$name"
 echo "No display here: Navak ran on a virtual screen; screenshot saved to $shot"

@@ -4,7 +4,7 @@
 //
 //   time_to_map [--settle-ms N] [--timeout-ms N] -- PROGRAM [ARGS...]
 //
-// Prints one line: "map_ms=12.34 maxrss_kb=45678 status=0 name=Form1".
+// Prints one line: "map_ms=12.34 maxrss_kb=45678 status=0 name=Navak SMS".
 //
 // The map is seen as the X server's MapNotify on the root window, so no polling interval blurs
 // the figure. The settle time lets the first frames paint before the close, so that the peak

@@ -1,50 +1,142 @@
 #!/usr/bin/env bash
-# The real window on a real (virtual) X screen: placed in the middle of a 1024 x 768 desktop,
-# see-through where the layout has no panel, sky blue on the title strip.
-# Usage: smoke_window.sh <navak executable> <folder for the screenshot>
+# The real window on a real (virtual) X screen, as a person finds it: placed in the middle of a
+# 1024 x 768 desktop, see-through where the layout has no panel (the desktop shows there and takes
+# the clicks), sky blue on the title strip, never the maroon the see-through parts are keyed on;
+# and the same after a window manager has minimised and restored it, on screens scaled to 150 % and
+# 200 %, and after a move from a screen at 100 % onto one at 200 %.
+# Usage: smoke_window.sh <navak executable> <folder for the screenshots>
 set -euo pipefail
 navak=$1
 artifacts=$2
 mkdir -p "$artifacts"
 
-for tool in Xvfb xdotool xwininfo import; do
+for tool in Xvfb xdotool xwininfo xsetroot import convert; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
 done
 
+desktop="#3A6B8C"  # a colour of the desktop's that nothing in the window has
 display=:$((90 + RANDOM % 100))
 Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp -noreset >/dev/null 2>&1 &
 server=$!
-trap 'kill $app $server 2>/dev/null || true' EXIT
 app=""
+manager=""
+trap 'kill $app $manager $server 2>/dev/null || true' EXIT
 export DISPLAY=$display
 for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+xsetroot -solid "$desktop"
+root=$(($(xwininfo -root | awk '/Window id/ {print $4}')))
+# The name the window goes by is the desktop entry's.
+name=$(sed -n 's/^Name=//p' "$(dirname "$0")/../../resources/linux/navak.desktop.in" | head -1)
+
+. "$(dirname "$0")/smoke_checks.sh"
 
 pixel() { import -window root -crop "1x1+$1+$2" -depth 8 txt:- | grep -o '#[0-9A-F]\{6\}'; }
-ground=$(pixel 400 300)
-
-"$navak" &
-app=$!
-window=$(xdotool search --sync --onlyvisible --name '^Form1$' | head -1)
-sleep 0.5
-
-geometry=$(xwininfo -id "$window")
-x=$(awk '/Absolute upper-left X/ {print $4}' <<<"$geometry")
-y=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$geometry")
-w=$(awk '/Width:/ {print $2}' <<<"$geometry")
-h=$(awk '/Height:/ {print $2}' <<<"$geometry")
-import -window root "$artifacts/window.png"
-
-failures=0
-check() {  # name, actual, expected
-  if [ "$2" = "$3" ]; then echo "PASS: $1"; else echo "FAIL: $1: got $2, want $3"; failures=$((failures + 1)); fi
+# The window that a click at this point of the screen would reach.
+window_under() {
+  xdotool mousemove "$1" "$2"
+  sleep 0.1
+  xdotool getmouselocation --shell | sed -n 's/^WINDOW=//p'
 }
+
+start() {  # environment for the program, as NAME=VALUE words
+  env "$@" "$navak" &
+  app=$!
+  window=$(xdotool search --sync --onlyvisible --name "^$name\$" | head -1)
+  sleep 0.7
+}
+
+stop() {
+  kill "$app" 2>/dev/null || true
+  wait "$app" 2>/dev/null || true
+  app=""
+}
+
+geometry() {
+  local info
+  info=$(xwininfo -id "$window")
+  x=$(awk '/Absolute upper-left X/ {print $4}' <<<"$info")
+  y=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$info")
+  w=$(awk '/Width:/ {print $2}' <<<"$info")
+  h=$(awk '/Height:/ {print $2}' <<<"$info")
+}
+
+# The checks of a window shown at the given scale; the points are in the layout's pixels.
+check_see_through() {  # case, scale
+  local case=$1 scale=$2
+  at() { awk -v v="$1" -v s="$scale" 'BEGIN { printf "%d", v * s }'; }
+  geometry
+  import -window root "$artifacts/$case.png"
+  check "$case: no maroon pixel on the screen" "$(pixels_coloured "$artifacts/$case.png" "#800000")" 0
+  # The 5-pixel gap between the left and the right panel, and the one under the title strip.
+  check "$case: gap between the panels shows the desktop" "$(pixel $((x + $(at 127))) $((y + $(at 120))))" "$desktop"
+  check "$case: gap under the title strip shows the desktop" "$(pixel $((x + $(at 300))) $((y + $(at 35))))" "$desktop"
+  check "$case: a click in the gap reaches the desktop" "$(window_under $((x + $(at 127))) $((y + $(at 120))))" "$root"
+  check "$case: title strip is sky blue" "$(pixel $((x + $(at 300))) $((y + $(at 20))))" "#A6CAF0"
+}
+
+echo "-- at rest"
+start
+geometry
 check "placed in the middle of the desktop" "$x,$y" "275,254"
 check "size" "${w}x$h" "473x259"
-# The 5-pixel gap between the left and the right panel, and the one under the title strip.
-check "gap between the panels shows the screen beneath" "$(pixel $((275 + 127)) $((254 + 120)))" "$ground"
-check "gap under the title strip shows the screen beneath" "$(pixel $((275 + 300)) $((254 + 35)))" "$ground"
-check "title strip is sky blue" "$(pixel $((275 + 300)) $((254 + 20)))" "#A6CAF0"
+check_see_through "at-rest" 1
+stop
 
-echo "screenshot: $artifacts/window.png"
-[ "$failures" -eq 0 ] && echo "$((5)) passed, 0 failed" || echo "$((5 - failures)) passed, $failures failed"
-exit "$failures"
+if command -v openbox >/dev/null; then
+  echo "-- minimised and restored by a window manager"
+  openbox >/dev/null 2>&1 &
+  manager=$!
+  sleep 1
+  start
+  geometry
+  # The minimise button, in the title strip.
+  xdotool mousemove $((x + 414)) $((y + 16)) click 1
+  for _ in $(seq 50); do
+    xwininfo -id "$window" | grep -q "IsViewable" || break
+    sleep 0.1
+  done
+  check "minimised: off the screen" "$(xwininfo -id "$window" | awk '/Map State/ {print $3}')" "IsUnMapped"
+  xdotool windowactivate --sync "$window" 2>/dev/null
+  sleep 0.7
+  check_see_through "restored" 1
+  stop
+  kill "$manager"
+  wait "$manager" 2>/dev/null || true
+  manager=""
+else
+  echo "SKIP: minimise and restore: openbox is not installed"
+fi
+
+for scale in 1.5 2; do
+  echo "-- at $scale times"
+  start QT_SCALE_FACTOR=$scale
+  check_see_through "scale-$scale" "$scale"
+  stop
+done
+
+if command -v xrandr >/dev/null; then
+  echo "-- moved onto a screen at 200 %"
+  # A second virtual screen, twice as wide, split into two monitors: the left at 100 %, the right
+  # at 200 %.
+  kill "$server"
+  wait "$server" 2>/dev/null || true
+  Xvfb "$display" -screen 0 2048x768x24 -nolisten tcp -noreset >/dev/null 2>&1 &
+  server=$!
+  for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+  xsetroot -solid "$desktop"
+  root=$(($(xwininfo -root | awk '/Window id/ {print $4}')))
+  xrandr --setmonitor left 1024/271x768/203+0+0 screen >/dev/null
+  xrandr --setmonitor right 1024/271x768/203+1024+0 none >/dev/null
+  start QT_SCREEN_SCALE_FACTORS="left=1;right=2"
+  xdotool windowmove "$window" 1100 100
+  sleep 1
+  geometry
+  check "moved: the size of the layout at 200 %" "${w}x$h" "946x518"
+  check_see_through "moved" 2
+  stop
+else
+  echo "SKIP: a move between screens: xrandr is not installed"
+fi
+
+echo "screenshots: $artifacts"
+finish

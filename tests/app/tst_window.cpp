@@ -62,6 +62,54 @@ private slots:
         QVERIFY(at(window.form.RadioButton5) > at(window.form.Shape2));
     }
 
+    void seeThroughGroundHoldsAcrossHidingAndShowing()
+    {
+        TestWindow window;
+        TForm1& form = window.form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        const QRegion atRest = form.mask();
+        // The gap between the left and the right panel, and one under the title strip.
+        QVERIFY(!atRest.contains(QPoint(127, 120)) && !atRest.contains(QPoint(300, 35)));
+        QVERIFY(atRest.contains(QPoint(300, 20)) && atRest.contains(QPoint(60, 120)));
+        for (int round = 0; round < 2; ++round) {
+            form.hide();
+            form.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&form));
+            QCOMPARE(form.mask(), atRest);
+        }
+    }
+
+    void groundNeverShowsThroughTheMask_data()
+    {
+        QTest::addColumn<qreal>("scale");
+        QTest::newRow("100 %") << 1.0;
+        QTest::newRow("150 %") << 1.5;
+        QTest::newRow("200 %") << 2.0;
+    }
+    void groundNeverShowsThroughTheMask()
+    {
+        QFETCH(qreal, scale);
+        TestWindow window;
+        TForm1& form = window.form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        // What a screen at this scale shows: the window drawn in screen pixels, through its mask
+        // turned into screen pixels the way Qt does it.
+        QImage screen(qRound(form.width() * scale), qRound(form.height() * scale), QImage::Format_RGB32);
+        screen.setDevicePixelRatio(scale);
+        form.render(&screen, {}, {}, QWidget::DrawWindowBackground | QWidget::DrawChildren | QWidget::IgnoreMask);
+        QRegion shown;
+        for (const QRect& part : form.mask())
+            shown += QRect((QPointF(part.topLeft()) * scale).toPoint(), (QSizeF(part.size()) * scale).toSize());
+        int maroon = 0;
+        for (const QRect& part : shown)
+            for (int y = part.top(); y <= part.bottom(); ++y)
+                for (int x = part.left(); x <= part.right(); ++x)
+                    maroon += screen.pixel(x, y) == qRgb(128, 0, 0);
+        QCOMPARE(maroon, 0);
+    }
+
     void dateCaption_data()
     {
         QTest::addColumn<QList<QDateTime>>("readings");

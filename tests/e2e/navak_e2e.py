@@ -61,6 +61,9 @@ PROGRESS_BAR = BOXES["ProgressBar1"]
 # The about pictures are drawn at their own size, centred in their boxes.
 ABOUT_PICTURES = (("help.jpg", (304, 57)), ("help2.jpg", (136, 61)))
 
+# The window's name, from the desktop entry (set in main).
+WINDOW_NAME = None
+
 FONT_FILES = (
     "Sans-Serif_Latin-Italic.ttf",
     "Sans-Serif_Latin-Regular.ttf",
@@ -332,11 +335,11 @@ class Navak:
         self.process = subprocess.Popen(
             command, env=environment, stdout=subprocess.DEVNULL, stderr=open(log_path, "a")
         )
-        self.window = wait_until("the window Form1", lambda: self.alive() and self.form())
+        self.window = wait_until(f"the window {WINDOW_NAME}", lambda: self.alive() and self.form())
         wait_until("the window painted", lambda: self.painted())
 
     def form(self):
-        windows = self.screen.visible_windows("Form1")
+        windows = self.screen.visible_windows(WINDOW_NAME)
         return windows[0] if windows else None
 
     def alive(self):
@@ -459,19 +462,19 @@ class Navak:
         """Opens the drive list by its arrow and takes the first drive with the keyboard."""
         left, top, width, height = self.box(DRIVE_LIST)
         self.click(DRIVE_LIST, dx=width - 9)
-
-        def popup():
-            self.alive()
-            # The list is a window of the program's own without a title.
-            for window in self.screen.visible_windows("navak", by="--class"):
-                geometry = window.geometry()
-                if window.id != self.window.id and geometry and abs(geometry[1] - (top + height)) <= 4:
-                    return window
-            return None
-
-        shown = wait_until("the drive list to open", popup)
+        shown = wait_until("the drive list to open", self.drive_list_popup)
         self.key("Down", "Return")
         wait_until("the drive list to close", lambda: not shown.visible())
+
+    def drive_list_popup(self):
+        """The drive list's open list: a window of the program's own without a title, under the field."""
+        self.alive()
+        left, top, width, height = self.box(DRIVE_LIST)
+        for window in self.screen.visible_windows("navak", by="--class"):
+            geometry = window.geometry()
+            if window.id != self.window.id and geometry and abs(geometry[1] - (top + height)) <= 4:
+                return window
+        return None
 
     def quit(self):
         if self.process.poll() is None:
@@ -664,6 +667,32 @@ def journeys(r):
     check(app.process.returncode == 0, f"navak ended with status {app.process.returncode}")
     # The third choice is still the chosen one.
     check_card_holds(card, r.payloads["FONT03"])
+
+
+def keyboard_only(r):
+    """Install with the keyboard alone, onto a card that holds another font already. The drive list
+    has the focus at start, and Tab goes round the tab stops back to it: the checked font choice,
+    Install, Remove. Alt+Down, Down and Return pick the card; Tab reaches the font choices and Down
+    takes the first font; Tab goes on to Install, Space presses it and Return answers Yes."""
+    card = r.card()
+    card.fonts().mkdir(parents=True)
+    for name in FONT_FILES:
+        (card.fonts() / name).write_bytes(r.payloads["FONT03"])
+    app = r.start()
+    app.key("Tab", "Tab", "Tab", "Tab")
+    app.key("alt+Down")
+    shown = wait_until("the drive list to open from the keyboard", app.drive_list_popup)
+    r.screen.shot("keyboard-drive-list")
+    app.key("Down", "Return")
+    wait_until("the drive list to close", lambda: not shown.visible())
+    app.key("Tab", "Down", "Tab")
+    r.screen.shot("keyboard-on-install")
+    app.key("space")
+    box = app.message_box("Confirm")
+    app.answer(box, "Return")
+    frame = app.wait_state("install working", install_enabled=False, animation=True)
+    r.screen.shot("keyboard-installing", frame)
+    check_card_holds(card, r.payloads["FONT01"])
 
 
 def one_line_box_height(r, app):
@@ -1011,6 +1040,8 @@ def main():
     shutil.rmtree(arguments.artifacts, ignore_errors=True)
     arguments.artifacts.mkdir(parents=True)
     arguments.navak = str(Path(arguments.navak).resolve())
+    global WINDOW_NAME
+    WINDOW_NAME = desktop_entry_name(arguments.resources)
 
     workdir = Path(tempfile.mkdtemp(prefix="navak-e2e-"))
     # A tmpfs of this namespace's own: the card images and mount points vanish with it.
@@ -1051,6 +1082,12 @@ def main():
     return 1 if failed else 0
 
 
+def desktop_entry_name(resources):
+    """The name the window goes by: its desktop entry's."""
+    entry = (resources / "linux" / "navak.desktop.in").read_text(encoding="utf-8").splitlines()
+    return next(line[len("Name="):].strip() for line in entry if line.startswith("Name="))
+
+
 def why_not_here():
     if os.geteuid() != 0:
         return "needs root: the card is a loop-mounted image in a private mount namespace"
@@ -1066,7 +1103,7 @@ def why_not_here():
 
 
 CASES = {
-    "journeys": [("journeys", journeys)],
+    "journeys": [("journeys", journeys), ("keyboard only", keyboard_only)],
     "faults": [
         ("read-only card", read_only_card),
         ("read-only card, remove", read_only_card_remove),

@@ -6,6 +6,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -27,6 +28,7 @@ struct Seen {
     Qt::LayoutDirection direction = Qt::LeftToRight;
     QPoint centre;
     bool modal = false;
+    QStringList buttonTexts;  // as shown, from the default button on
 };
 
 // Looks at the box once it is open, then lets `answer` close it. Retries until the box is up, so
@@ -49,6 +51,9 @@ void WhenBoxOpens(Seen& seen, std::function<void(QMessageBox*)> answer)
         seen.direction = box->layoutDirection();
         seen.centre = box->frameGeometry().center();
         seen.modal = box->isModal();
+        for (QMessageBox::StandardButton button : {QMessageBox::Yes, QMessageBox::No, QMessageBox::Ok})
+            if (box->button(button))
+                seen.buttonTexts << box->button(button)->text();
         answer(box);
     });
 }
@@ -96,6 +101,7 @@ private slots:
     void confirm_data();
     void confirm();
     void error();
+    void qtTextsInPersian();
 };
 
 void DialogTests::message()
@@ -169,6 +175,40 @@ void DialogTests::error()
     QCOMPARE(seen.icon, QMessageBox::Critical);
     QCOMPARE(seen.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     QVERIFY2((seen.centre - ScreenCentre()).manhattanLength() <= 2, "not centred on the screen");
+}
+
+void DialogTests::qtTextsInPersian()
+{
+    QTranslator persian;
+    if (!navak::LoadQtTexts(persian, QLocale(QLocale::Persian, QLocale::Iran)))
+        QSKIP("Qt's Persian translation (qtbase_fa.qm, qt6-translations-l10n) is not installed");
+    QApplication::installTranslator(&persian);
+    const auto restore = qScopeGuard([&] { QApplication::removeTranslator(&persian); });
+
+    // Qt's own words (qtbase_fa): yes, no, OK.
+    const QString yes = QStringLiteral(u"&\u0628\u0644\u0647");
+    const QString no = QStringLiteral(u"&\u0646\u0647");
+    const QString ok = QStringLiteral(u"\u062A\u0623\u06CC\u06CC\u062F");
+    IgnoreOffscreenSizeHints();
+    Seen confirm;
+    WhenBoxOpens(confirm, [](QMessageBox* box) { box->button(QMessageBox::Yes)->click(); });
+    QVERIFY(navak::QtDialogs().Confirm("?"));
+    QCOMPARE(confirm.buttonTexts, QStringList({yes, no}));
+    QCOMPARE(confirm.direction, Qt::RightToLeft);
+
+    IgnoreOffscreenSizeHints();
+    Seen message;
+    WhenBoxOpens(message, PressOk);
+    navak::QtDialogs().ShowMessage("?");
+    QCOMPARE(message.buttonTexts, QStringList {ok});
+
+    // A path and the system's reason read left to right, whatever the language of the buttons.
+    IgnoreOffscreenSizeHints();
+    Seen error;
+    WhenBoxOpens(error, PressOk);
+    navak::QtDialogs().ShowError("/media/card/resource\nNo space left on device");
+    QCOMPARE(error.buttonTexts, QStringList {ok});
+    QCOMPARE(error.direction, Qt::LeftToRight);
 }
 
 QTEST_MAIN(DialogTests)
