@@ -861,7 +861,7 @@ def durable_before_reported(r):
     payload = r.payloads["FONT05"]
     root, fonts = str(card.mount_point), str(card.fonts())
     written, synced, renamed, folders = {}, {}, {}, []
-    call = re.compile(r"^\d+ (?P<time>[\d.]+) (?P<name>\w+)\((?P<args>.*)\) += (?P<result>-?\d+)")
+    call = re.compile(r"^\d+\s+(?P<time>[\d.]+) (?P<name>\w+)\((?P<args>.*)\) += (?P<result>-?\d+)")
     for line in trace.read_text(errors="replace").splitlines():
         m = call.match(line)
         if not m or int(m["result"]) < 0:
