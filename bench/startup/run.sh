@@ -42,6 +42,12 @@ xvfb=$!
 trap 'kill "$xvfb" 2>/dev/null; rm -rf "$runtime"' EXIT
 read -r -t 10 display <&"$display_pipe" || { echo "Xvfb did not start" >&2; exit 1; }
 export DISPLAY=:$display XDG_RUNTIME_DIR=$runtime QT_QPA_PLATFORM=xcb
+# Named is not yet listening on a fresh machine: wait until the server takes a connection.
+for _ in $(seq 200); do
+  python3 -c 'import socket, sys; socket.socket(socket.AF_UNIX).connect(sys.argv[1])' \
+    "/tmp/.X11-unix/X$display" 2>/dev/null && break
+  sleep 0.05
+done
 
 {
   echo "nproc: $(nproc)"
