@@ -89,7 +89,10 @@ done
 if command -v heaptrack >/dev/null; then
   : >"$out/heaptrack.txt"
   for program in "${programs[@]}"; do
-    "$timer" --settle-ms "$settle_ms" -- heaptrack -o "$out/heaptrack-$program" "${binary[$program]}" >/dev/null 2>&1
+    # heaptrack's first start on a fresh machine reads its symbols for seconds: give it time, and
+    # let a failed run cost its figure, not the results above.
+    "$timer" --settle-ms "$settle_ms" --timeout-ms 60000 -- heaptrack -o "$out/heaptrack-$program" \
+      "${binary[$program]}" >/dev/null 2>&1 || echo "heaptrack run of $program failed" >&2
     peak=$(heaptrack_print -f "$out"/heaptrack-$program.*zst 2>/dev/null \
            | sed -n 's/^peak heap memory consumption: //p')
     echo "$program $peak" >>"$out/heaptrack.txt"
@@ -105,7 +108,8 @@ titles = {"navak": "navak", "minimal": "minimal window", "fonts": "minimal windo
 def table(path, key):
     values = {p: [] for p in programs}
     for line in (folder / path).read_text().splitlines():
-        program, *fields = line.split()
+        # The window's name comes last and may hold spaces.
+        program, *fields = line.split(" name=", 1)[0].split()
         fields = dict(f.split("=", 1) for f in fields)
         values[program].append(float(fields[key]))
     return values
