@@ -1,27 +1,46 @@
 #include "controls/image.h"
 
+#include <QImageReader>
 #include <QPainter>
 
 TImage::TImage(QWidget* Owner)
     : MouseEvents(Owner)
 { }
 
+QPixmap TImage::Picture() const
+{
+    if (FPicture.isNull() && !FPictureFile.isEmpty())
+        FPicture = QPixmap(FPictureFile);
+    return FPicture;
+}
+
 void TImage::setPicture(const QPixmap& Value)
 {
     FPicture = Value;
+    FPictureFile.clear();
+    FPictureFileSize = {};
+    update();
+}
+
+void TImage::setPictureFile(const QString& Value)
+{
+    FPicture = {};
+    FPictureFile = Value;
+    FPictureFileSize = QImageReader(Value).size();
     update();
 }
 
 QRect TImage::PictureRect() const
 {
-    const QSize size = FPicture.deviceIndependentSize().toSize();
+    const QSize size = FPicture.isNull() ? FPictureFileSize : FPicture.deviceIndependentSize().toSize();
     return {(width() - size.width()) / 2, (height() - size.height()) / 2, size.width(), size.height()};
 }
 
 void TImage::paintEvent(QPaintEvent*)
 {
-    if (FPicture.isNull())
+    const QPixmap picture = Picture();
+    if (picture.isNull())
         return;
     QPainter painter(this);
-    painter.drawPixmap(PictureRect().topLeft(), FPicture);
+    painter.drawPixmap(PictureRect().topLeft(), picture);
 }

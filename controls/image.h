@@ -9,12 +9,17 @@
 class TImage : public navak::MouseEvents<TImage, QWidget> {
     Q_OBJECT
     Q_PROPERTY(QPixmap Picture READ Picture WRITE setPicture)
+    // A picture named by its file is read when it is first drawn: the about panel's pictures are
+    // hidden at start, and decoding them then would cost start-up time and heap for nothing.
+    Q_PROPERTY(QString PictureFile READ PictureFile WRITE setPictureFile)
 
 public:
     explicit TImage(QWidget* Owner = nullptr);
 
-    QPixmap Picture() const { return FPicture; }
+    QPixmap Picture() const;
     void setPicture(const QPixmap& Value);
+    QString PictureFile() const { return FPictureFile; }
+    void setPictureFile(const QString& Value);
     // Where the picture lands inside the box.
     QRect PictureRect() const;
 
@@ -25,5 +30,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QPixmap FPicture;
+    mutable QPixmap FPicture;
+    QString FPictureFile;
+    // The file's picture size, read from its header alone, until the picture itself is read.
+    QSize FPictureFileSize;
 };

@@ -42,6 +42,12 @@ xvfb=$!
 trap 'kill "$xvfb" 2>/dev/null; rm -rf "$runtime"' EXIT
 read -r -t 10 display <&"$display_pipe" || { echo "Xvfb did not start" >&2; exit 1; }
 export DISPLAY=:$display XDG_RUNTIME_DIR=$runtime QT_QPA_PLATFORM=xcb
+# Named is not yet listening on a fresh machine: wait until the server takes a connection.
+for _ in $(seq 200); do
+  python3 -c 'import socket, sys; socket.socket(socket.AF_UNIX).connect(sys.argv[1])' \
+    "/tmp/.X11-unix/X$display" 2>/dev/null && break
+  sleep 0.05
+done
 
 {
   echo "nproc: $(nproc)"
@@ -83,7 +89,10 @@ done
 if command -v heaptrack >/dev/null; then
   : >"$out/heaptrack.txt"
   for program in "${programs[@]}"; do
-    "$timer" --settle-ms "$settle_ms" -- heaptrack -o "$out/heaptrack-$program" "${binary[$program]}" >/dev/null 2>&1
+    # heaptrack's first start on a fresh machine reads its symbols for seconds: give it time, and
+    # let a failed run cost its figure, not the results above.
+    "$timer" --settle-ms "$settle_ms" --timeout-ms 60000 -- heaptrack -o "$out/heaptrack-$program" \
+      "${binary[$program]}" >/dev/null 2>&1 || echo "heaptrack run of $program failed" >&2
     peak=$(heaptrack_print -f "$out"/heaptrack-$program.*zst 2>/dev/null \
            | sed -n 's/^peak heap memory consumption: //p')
     echo "$program $peak" >>"$out/heaptrack.txt"
@@ -99,7 +108,8 @@ titles = {"navak": "navak", "minimal": "minimal window", "fonts": "minimal windo
 def table(path, key):
     values = {p: [] for p in programs}
     for line in (folder / path).read_text().splitlines():
-        program, *fields = line.split()
+        # The window's name comes last and may hold spaces.
+        program, *fields = line.split(" name=", 1)[0].split()
         fields = dict(f.split("=", 1) for f in fields)
         values[program].append(float(fields[key]))
     return values

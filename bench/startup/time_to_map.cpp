@@ -123,8 +123,16 @@ int main(int argc, char* argv[])
     if (first >= argc)
         return Usage();
 
+    // A server just started may not accept connections yet, even once it has named its display:
+    // try again for a while rather than fail the first run on a fresh machine.
     int screenNumber = 0;
     xcb_connection_t* connection = xcb_connect(nullptr, &screenNumber);
+    for (const auto giveUp = Clock::now() + std::chrono::seconds(10);
+         xcb_connection_has_error(connection) && Clock::now() < giveUp;) {
+        xcb_disconnect(connection);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        connection = xcb_connect(nullptr, &screenNumber);
+    }
     if (xcb_connection_has_error(connection)) {
         std::fprintf(stderr, "time_to_map: cannot open the display\n");
         return 1;
