@@ -190,12 +190,12 @@ std::optional<CardError> Card::PutInPlace(const QStringList& temporaries)
             (void)FFonts->Rename(asideTo[i], asideFrom[i]);
     };
     for (const QString& name : kInstallOrder) {
-        if (FFonts->KindOf(name) == EntryKind::Missing)
+        const EntryKind kind = FFonts->KindOf(name);
+        if (kind == EntryKind::Missing)
             continue;
         const QString aside = TemporaryNameFor(name);
-        const Status moved = FFonts->KindOf(name) == EntryKind::Folder
-            ? Status::Failure(EISDIR, qt_error_string(EISDIR))
-            : FFonts->Rename(name, aside);
+        const Status moved =
+            kind == EntryKind::Folder ? Status::Failure(EISDIR, qt_error_string(EISDIR)) : FFonts->Rename(name, aside);
         if (!moved.Ok()) {
             undoAside();
             DeleteAll(temporaries);
