@@ -1,6 +1,7 @@
 #include "app/form1.h"
 
 #include "app/build_config.h"
+#include "installer/payload.h"
 
 #include <QBitmap>
 #include <QFontMetricsF>
@@ -42,12 +43,17 @@ TForm1::TForm1(navak::Platform Platform, QWidget* Parent)
 
     // Where the mask cannot make the ground see-through, real transparency does.
     setAttribute(Qt::WA_TranslucentBackground, CompositorShapesWindows());
-    setupUi(this);
+    {
+        // The layout sets a label's face, then its height, then its caption: each would shape the
+        // caption anew, and the first two in a face or size it does not keep.
+        const TLabel::HoldFitting fitOnceBuilt;
+        setupUi(this);
+        ApplyLayoutFonts();
+    }
     setWindowTitle(QStringLiteral(NAVAK_DISPLAY_NAME));
     // The layout is drawn left to right; a right-to-left language loaded for Qt's own texts must
     // not mirror it.
     setLayoutDirection(Qt::LeftToRight);
-    ApplyStoredFontHeights();
     FitFontChoicesToTheirCaptions();
     // A date grows to the right, but Persian is read from its right end: on the longest days that
     // end would pass the footer's rounded end (a pixel of rim, three of corner) and be cut off.
@@ -72,7 +78,7 @@ void TForm1::FormCreate()
     FontNumber = 5;
 }
 
-void TForm1::ApplyStoredFontHeights()
+void TForm1::ApplyLayoutFonts()
 {
     // The layout gives text heights in pixels, as the platform it was drawn on does, and a
     // negative height means the character height. Point sizes would grow with the screen's DPI.
@@ -84,6 +90,7 @@ void TForm1::ApplyStoredFontHeights()
             continue;
         QFont font = control->font();
         font.setPixelSize(std::abs(height.toInt()));
+        font.setFamilies({navak::FaceToDraw(font.family())});
         control->setFont(font);
     }
 }
@@ -170,12 +177,33 @@ void TForm1::PlaceCentredOnce()
 void TForm1::UpdateSeeThroughMask()
 {
     // Rendered at one image pixel per window pixel whatever the screen's scale, since the mask is
-    // in window pixels; and whole, not clipped by the mask it replaces.
-    QImage rendered(size(), QImage::Format_RGB32);
+    // in window pixels; and whole, not clipped by the mask it replaces. A band at a time: the
+    // whole window at once would be the largest block of memory the program ever holds, for a
+    // picture that is only looked at once.
+    constexpr int kBandHeight = 32;
+    QImage mask(size(), QImage::Format_MonoLSB);
+    mask.setColorCount(2);
+    mask.setColor(0, QColor(Qt::color0).rgba());
+    mask.setColor(1, QColor(Qt::color1).rgba());
+    QImage band(width(), kBandHeight, QImage::Format_RGB32);
     FRenderingForMask = true;
-    render(&rendered, {}, {}, DrawWindowBackground | DrawChildren | IgnoreMask);
+    for (int top = 0; top < height(); top += kBandHeight) {
+        const int rows = std::min(kBandHeight, height() - top);
+        render(&band, {}, QRegion(0, top, width(), rows), DrawWindowBackground | DrawChildren | IgnoreMask);
+        for (int row = 0; row < rows; ++row) {
+            const auto* pixels = reinterpret_cast<const QRgb*>(band.constScanLine(row));
+            uchar* bits = mask.scanLine(top + row);
+            for (int column = 0; column < width(); ++column) {
+                const bool shown = pixels[column] != kTransparentColor;
+                if (shown)
+                    bits[column >> 3] |= uchar(1 << (column & 7));
+                else
+                    bits[column >> 3] &= uchar(~(1 << (column & 7)));
+            }
+        }
+    }
     FRenderingForMask = false;
-    setMask(QBitmap::fromImage(rendered.createMaskFromColor(kTransparentColor, Qt::MaskInColor)));
+    setMask(QBitmap::fromImage(mask));
 }
 
 void TForm1::changeEvent(QEvent* Event)

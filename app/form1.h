@@ -51,7 +51,7 @@ protected:
     void paintEvent(QPaintEvent* Event) override;
 
 private:
-    void ApplyStoredFontHeights();
+    void ApplyLayoutFonts();
     void OpenToKeyboardAndAssistiveTechnology();
     void FitFontChoicesToTheirCaptions();
     void PlaceCentredOnce();
