@@ -93,7 +93,7 @@ private slots:
         for (QObject* child : form.children()) {
             auto* control = qobject_cast<QWidget*>(child);
             if (control && !control->isHidden())
-                control->render(&drawn, control->pos(), {}, QWidget::DrawWindowBackground | QWidget::DrawChildren);
+                control->render(&drawn, control->pos(), {}, QWidget::DrawChildren);
         }
         const QRegion shown = form.mask();
         int wrong = 0;
