@@ -1,11 +1,13 @@
 #include "app/form1.h"
 
 #include "app/build_config.h"
+#include "controls/picture_file.h"
 #include "installer/payload.h"
 
 #include <QBitmap>
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QPainter>
 #include <QScreen>
 #include <QWindow>
@@ -51,6 +53,7 @@ TForm1::TForm1(navak::Platform Platform, QWidget* Parent)
         ApplyLayoutFonts();
     }
     setWindowTitle(QStringLiteral(NAVAK_DISPLAY_NAME));
+    setWindowIcon(QIcon(navak::ReadPictureFile(QStringLiteral(":/icons/navak.png"))));
     // The layout is drawn left to right; a right-to-left language loaded for Qt's own texts must
     // not mirror it.
     setLayoutDirection(Qt::LeftToRight);

@@ -39,7 +39,7 @@ QList<Caption> CaptionsOf(QXmlStreamReader& Layout)
             if (depth-- == 2 && visible && !current.text.isEmpty())
                 captions.append(current);
         } else if (Layout.isStartElement() && Layout.name() == u"property" && depth == 2) {
-            const QString property = Layout.attributes().value(u"name").toString();
+            const QString property = Layout.attributes().value(QLatin1String("name")).toString();
             if (property == u"geometry") {
                 int values[4] = {};
                 Layout.readNextStartElement();
