@@ -4,7 +4,9 @@
 #include "controls/picture_file.h"
 #include "installer/payload.h"
 
+#include <QApplication>
 #include <QBitmap>
+#include <QDynamicPropertyChangeEvent>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QIcon>
@@ -49,8 +51,11 @@ TForm1::TForm1(navak::Platform Platform, QWidget* Parent)
         // The layout sets a label's face, then its height, then its caption: each would shape the
         // caption anew, and the first two in a face or size it does not keep.
         const TLabel::HoldFitting fitOnceBuilt;
+        // Each control's text height and face are put right as the layout gives them (see
+        // eventFilter), before the controls built after it inherit a face that is not there.
+        qApp->installEventFilter(this);
         setupUi(this);
-        ApplyLayoutFonts();
+        qApp->removeEventFilter(this);
     }
     setWindowTitle(QStringLiteral(NAVAK_DISPLAY_NAME));
     setWindowIcon(QIcon(navak::ReadPictureFile(QStringLiteral(":/icons/navak.png"))));
@@ -81,21 +86,21 @@ void TForm1::FormCreate()
     FontNumber = 5;
 }
 
-void TForm1::ApplyLayoutFonts()
+bool TForm1::eventFilter(QObject* Watched, QEvent* Event)
 {
     // The layout gives text heights in pixels, as the platform it was drawn on does, and a
     // negative height means the character height. Point sizes would grow with the screen's DPI.
-    QList<QWidget*> controls = findChildren<QWidget*>();
-    controls.prepend(this);
-    for (QWidget* control : controls) {
-        const QVariant height = control->property("FontHeight");
-        if (!height.isValid())
-            continue;
-        QFont font = control->font();
-        font.setPixelSize(std::abs(height.toInt()));
-        font.setFamilies({navak::FaceToDraw(font.family())});
-        control->setFont(font);
+    // Each control gets its height just after its face, and both are put right at once.
+    if (Event->type() == QEvent::DynamicPropertyChange
+        && static_cast<QDynamicPropertyChangeEvent*>(Event)->propertyName() == "FontHeight") {
+        if (auto* control = qobject_cast<QWidget*>(Watched)) {
+            QFont font = control->font();
+            font.setPixelSize(std::abs(control->property("FontHeight").toInt()));
+            font.setFamilies({navak::FaceToDraw(font.family())});
+            control->setFont(font);
+        }
     }
+    return QWidget::eventFilter(Watched, Event);
 }
 
 void TForm1::paintEvent(QPaintEvent*)
