@@ -12,6 +12,7 @@
 #   bench/startup/run.sh                 20 timed runs and 10 weighed runs of each (about 1 minute)
 #   RUNS=30 MEMORY_RUNS=10 bench/startup/run.sh
 #   NAVAK=build/navak bench/startup/run.sh     another build of the program
+#   BEFORE=/tmp/navak-old bench/startup/run.sh  an older build too, in the same runs, for a before and after
 #
 # Needs: xvfb, time, libxcb1-dev, pkg-config, python3.
 set -euo pipefail
@@ -65,6 +66,10 @@ cat "$out/machine.txt"
 declare -A binary=([navak]=$navak [minimal]=$minimal [fonts]=$build/bench/startup/window_with_payload_fonts
                    [captions]=$build/bench/startup/window_with_captions)
 programs=(navak minimal fonts captions)
+if [ -n "${BEFORE:-}" ]; then
+  binary[before]=$BEFORE
+  programs=(before "${programs[@]}")
+fi
 
 # Warm the page cache and the font cache for all, so that every timed run starts alike.
 for _ in 1 2; do
@@ -102,12 +107,12 @@ if command -v heaptrack >/dev/null; then
   done
 fi
 
-python3 - "$out" <<'PY' | tee "$out/summary.md"
+python3 - "$out" "${programs[@]}" <<'PY' | tee "$out/summary.md"
 import pathlib, statistics, sys
 folder = pathlib.Path(sys.argv[1])
-programs = ("navak", "minimal", "fonts", "captions")
-titles = {"navak": "navak", "minimal": "minimal window", "fonts": "minimal window + payload fonts",
-          "captions": "+ the captions as plain labels"}
+programs = tuple(sys.argv[2:])
+titles = {"before": "navak before", "navak": "navak", "minimal": "minimal window",
+          "fonts": "minimal window + payload fonts", "captions": "+ the captions as plain labels"}
 
 def table(path, key):
     values = {p: [] for p in programs}
@@ -123,15 +128,22 @@ def describe(values, scale=1.0):
     q = statistics.quantiles(v, n=4) if len(v) >= 4 else (v[0], 0, v[-1])
     return f"{statistics.median(v):.1f} ({q[0]:.1f}–{q[2]:.1f}; {v[0]:.1f}–{v[-1]:.1f})"
 
+def ratios(median):
+    shown = [f"{median['navak'] / median['fonts']:.2f}", f"{median['navak'] / median['captions']:.2f}"]
+    if "before" in median:
+        shown.insert(0, f"{median['before'] / median['fonts']:.2f}")
+    return " | ".join(shown)
+
 def row(label, values, scale):
     median = {p: statistics.median(values[p]) for p in programs}
     cells = " | ".join(describe(values[p], scale) for p in programs)
-    print(f"| {label} | {cells} | {median['navak'] / median['fonts']:.2f} | {median['navak'] / median['captions']:.2f} |")
+    print(f"| {label} | {cells} | {ratios(median)} |")
 
 maps = table("map.txt", "map_ms")
 print("median (p25–p75; min–max)\n")
-print("| | " + " | ".join(titles[p] for p in programs) + " | navak / fonts | navak / captions |")
-print("|---|---|---|---|---|---|---|")
+heads = (["before / fonts"] if "before" in programs else []) + ["navak / fonts", "navak / captions"]
+print("| | " + " | ".join(titles[p] for p in programs) + " | " + " | ".join(heads) + " |")
+print("|---" * (1 + len(programs) + len(heads)) + "|")
 row(f"exec to mapped, ms ({len(maps['navak'])} runs each)", maps, 1)
 row("CPU time of the life, ms", table("map.txt", "cpu_ms"), 1)
 memory = table("memory.txt", "maxrss_kb")
@@ -143,8 +155,9 @@ if heap.exists():
     def number(text):
         units = {"K": 1e3, "M": 1e6, "G": 1e9}
         return float(text[:-1]) * units[text[-1]] if text[-1] in units else float(text)
-    ratio = lambda other: (f"{number(peaks['navak']) / number(peaks[other]):.2f}"
-                           if "navak" in peaks and other in peaks else "")
-    print("| heaptrack peak heap (1 run) | " + " | ".join(peaks.get(p, "?") for p in programs)
-          + f" | {ratio('fonts')} | {ratio('captions')} |")
+    if all(p in peaks for p in programs):
+        shown = ratios({p: number(peaks[p]) for p in programs})
+    else:
+        shown = " | ".join("" for _ in heads)
+    print("| heaptrack peak heap (1 run) | " + " | ".join(peaks.get(p, "?") for p in programs) + f" | {shown} |")
 PY
