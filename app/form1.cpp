@@ -1,10 +1,15 @@
 #include "app/form1.h"
 
 #include "app/build_config.h"
+#include "controls/picture_file.h"
+#include "installer/payload.h"
 
+#include <QApplication>
 #include <QBitmap>
+#include <QDynamicPropertyChangeEvent>
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QPainter>
 #include <QScreen>
 #include <QWindow>
@@ -42,12 +47,21 @@ TForm1::TForm1(navak::Platform Platform, QWidget* Parent)
 
     // Where the mask cannot make the ground see-through, real transparency does.
     setAttribute(Qt::WA_TranslucentBackground, CompositorShapesWindows());
-    setupUi(this);
+    {
+        // The layout sets a label's face, then its height, then its caption: each would shape the
+        // caption anew, and the first two in a face or size it does not keep.
+        const TLabel::HoldFitting fitOnceBuilt;
+        // Each control's text height and face are put right as the layout gives them (see
+        // eventFilter), before the controls built after it inherit a face that is not there.
+        qApp->installEventFilter(this);
+        setupUi(this);
+        qApp->removeEventFilter(this);
+    }
     setWindowTitle(QStringLiteral(NAVAK_DISPLAY_NAME));
+    setWindowIcon(QIcon(navak::ReadPictureFile(QStringLiteral(":/icons/navak.png"))));
     // The layout is drawn left to right; a right-to-left language loaded for Qt's own texts must
     // not mirror it.
     setLayoutDirection(Qt::LeftToRight);
-    ApplyStoredFontHeights();
     FitFontChoicesToTheirCaptions();
     // A date grows to the right, but Persian is read from its right end: on the longest days that
     // end would pass the footer's rounded end (a pixel of rim, three of corner) and be cut off.
@@ -72,20 +86,21 @@ void TForm1::FormCreate()
     FontNumber = 5;
 }
 
-void TForm1::ApplyStoredFontHeights()
+bool TForm1::eventFilter(QObject* Watched, QEvent* Event)
 {
     // The layout gives text heights in pixels, as the platform it was drawn on does, and a
     // negative height means the character height. Point sizes would grow with the screen's DPI.
-    QList<QWidget*> controls = findChildren<QWidget*>();
-    controls.prepend(this);
-    for (QWidget* control : controls) {
-        const QVariant height = control->property("FontHeight");
-        if (!height.isValid())
-            continue;
-        QFont font = control->font();
-        font.setPixelSize(std::abs(height.toInt()));
-        control->setFont(font);
+    // Each control gets its height just after its face, and both are put right at once.
+    if (Event->type() == QEvent::DynamicPropertyChange
+        && static_cast<QDynamicPropertyChangeEvent*>(Event)->propertyName() == "FontHeight") {
+        if (auto* control = qobject_cast<QWidget*>(Watched)) {
+            QFont font = control->font();
+            font.setPixelSize(std::abs(control->property("FontHeight").toInt()));
+            font.setFamilies({navak::FaceToDraw(font.family())});
+            control->setFont(font);
+        }
     }
+    return QWidget::eventFilter(Watched, Event);
 }
 
 void TForm1::paintEvent(QPaintEvent*)
@@ -170,12 +185,33 @@ void TForm1::PlaceCentredOnce()
 void TForm1::UpdateSeeThroughMask()
 {
     // Rendered at one image pixel per window pixel whatever the screen's scale, since the mask is
-    // in window pixels; and whole, not clipped by the mask it replaces.
-    QImage rendered(size(), QImage::Format_RGB32);
+    // in window pixels; and whole, not clipped by the mask it replaces. A band at a time: the
+    // whole window at once would be the largest block of memory the program ever holds, for a
+    // picture that is only looked at once.
+    constexpr int kBandHeight = 32;
+    QImage mask(size(), QImage::Format_MonoLSB);
+    mask.setColorCount(2);
+    mask.setColor(0, QColor(Qt::color0).rgba());
+    mask.setColor(1, QColor(Qt::color1).rgba());
+    QImage band(width(), kBandHeight, QImage::Format_RGB32);
     FRenderingForMask = true;
-    render(&rendered, {}, {}, DrawWindowBackground | DrawChildren | IgnoreMask);
+    for (int top = 0; top < height(); top += kBandHeight) {
+        const int rows = std::min(kBandHeight, height() - top);
+        render(&band, {}, QRegion(0, top, width(), rows), DrawWindowBackground | DrawChildren | IgnoreMask);
+        for (int row = 0; row < rows; ++row) {
+            const auto* pixels = reinterpret_cast<const QRgb*>(band.constScanLine(row));
+            uchar* bits = mask.scanLine(top + row);
+            for (int column = 0; column < width(); ++column) {
+                const bool shown = pixels[column] != kTransparentColor;
+                if (shown)
+                    bits[column >> 3] |= uchar(1 << (column & 7));
+                else
+                    bits[column >> 3] &= uchar(~(1 << (column & 7)));
+            }
+        }
+    }
     FRenderingForMask = false;
-    setMask(QBitmap::fromImage(rendered.createMaskFromColor(kTransparentColor, Qt::MaskInColor)));
+    setMask(QBitmap::fromImage(mask));
 }
 
 void TForm1::changeEvent(QEvent* Event)

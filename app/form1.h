@@ -46,12 +46,12 @@ public slots:
     void Label1Click();
 
 protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
     void changeEvent(QEvent* Event) override;
     void showEvent(QShowEvent* Event) override;
     void paintEvent(QPaintEvent* Event) override;
 
 private:
-    void ApplyStoredFontHeights();
     void OpenToKeyboardAndAssistiveTechnology();
     void FitFontChoicesToTheirCaptions();
     void PlaceCentredOnce();

@@ -1,6 +1,7 @@
 #include "controls/image.h"
 
-#include <QImageReader>
+#include "controls/picture_file.h"
+
 #include <QPainter>
 
 TImage::TImage(QWidget* Owner)
@@ -10,7 +11,7 @@ TImage::TImage(QWidget* Owner)
 QPixmap TImage::Picture() const
 {
     if (FPicture.isNull() && !FPictureFile.isEmpty())
-        FPicture = QPixmap(FPictureFile);
+        FPicture = navak::ReadPictureFile(FPictureFile);
     return FPicture;
 }
 
@@ -18,7 +19,7 @@ void TImage::setPicture(const QPixmap& Value)
 {
     FPicture = Value;
     FPictureFile.clear();
-    FPictureFileSize = {};
+    FPictureFileSize.reset();
     update();
 }
 
@@ -26,13 +27,15 @@ void TImage::setPictureFile(const QString& Value)
 {
     FPicture = {};
     FPictureFile = Value;
-    FPictureFileSize = QImageReader(Value).size();
+    FPictureFileSize.reset();
     update();
 }
 
 QRect TImage::PictureRect() const
 {
-    const QSize size = FPicture.isNull() ? FPictureFileSize : FPicture.deviceIndependentSize().toSize();
+    if (FPicture.isNull() && !FPictureFileSize)
+        FPictureFileSize = navak::PictureFileSize(FPictureFile);
+    const QSize size = FPicture.isNull() ? *FPictureFileSize : FPicture.deviceIndependentSize().toSize();
     return {(width() - size.width()) / 2, (height() - size.height()) / 2, size.width(), size.height()};
 }
 

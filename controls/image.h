@@ -6,11 +6,14 @@
 #include <QPixmap>
 #include <QWidget>
 
+#include <optional>
+
 class TImage : public navak::MouseEvents<TImage, QWidget> {
     Q_OBJECT
     Q_PROPERTY(QPixmap Picture READ Picture WRITE setPicture)
-    // A picture named by its file is read when it is first drawn: the about panel's pictures are
-    // hidden at start, and decoding them then would cost start-up time and heap for nothing.
+    // A picture named by its file is read when it is first drawn or measured: the about panel's
+    // pictures are hidden at start, and reading them then would cost start-up time and memory for
+    // nothing.
     Q_PROPERTY(QString PictureFile READ PictureFile WRITE setPictureFile)
 
 public:
@@ -33,5 +36,5 @@ private:
     mutable QPixmap FPicture;
     QString FPictureFile;
     // The file's picture size, read from its header alone, until the picture itself is read.
-    QSize FPictureFileSize;
+    mutable std::optional<QSize> FPictureFileSize;
 };

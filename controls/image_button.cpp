@@ -1,5 +1,7 @@
 #include "controls/image_button.h"
 
+#include "controls/picture_file.h"
+
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QCursor>
@@ -98,6 +100,26 @@ void TImageButton::setBitmapDisabled(const QPixmap& Value)
 {
     FBitmapDisabled = Value;
     Paint();
+}
+
+void TImageButton::setBitmapActualFile(const QString& Path)
+{
+    setBitmapActualData(navak::ReadPictureFile(Path));
+}
+
+void TImageButton::setBitmapOverFile(const QString& Path)
+{
+    setBitmapOverData(navak::ReadPictureFile(Path));
+}
+
+void TImageButton::setBitmapDownFile(const QString& Path)
+{
+    setBitmapDownData(navak::ReadPictureFile(Path));
+}
+
+void TImageButton::setBitmapFile(const QString& Path)
+{
+    setBitmapData(navak::ReadPictureFile(Path));
 }
 
 void TImageButton::setBitmap(const QPixmap& Value)

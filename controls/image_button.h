@@ -44,6 +44,11 @@ public:
     void setBitmapUpData(const QPixmap& Value) { FBitmapUp = Value; }
     void setBitmapDisabledData(const QPixmap& Value) { FBitmapDisabled = Value; }
     void setBitmapData(const QPixmap& Value) { FBitmap = Value; }
+    // The same, from a picture file.
+    void setBitmapActualFile(const QString& Path);
+    void setBitmapOverFile(const QString& Path);
+    void setBitmapDownFile(const QString& Path);
+    void setBitmapFile(const QString& Path);
 
 signals:
     void OnClick();

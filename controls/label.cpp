@@ -5,6 +5,8 @@
 #include <QFontMetricsF>
 #include <QtMath>
 
+#include <utility>
+
 TLabel::TLabel(QWidget* Owner)
     : MouseEvents(Owner)
 {
@@ -29,8 +31,29 @@ void TLabel::KeepRightEdgeWithin(int Limit)
     FitToCaption();
 }
 
+TLabel::HoldFitting::HoldFitting()
+{
+    ++FHolds;
+}
+
+TLabel::HoldFitting::~HoldFitting()
+{
+    if (--FHolds > 0)
+        return;
+    const QList<QPointer<TLabel>> waiting = std::exchange(FWaiting, {});
+    for (TLabel* label : waiting) {
+        if (label)
+            label->FitToCaption();
+    }
+}
+
 void TLabel::FitToCaption()
 {
+    if (FHolds > 0) {
+        if (!FWaiting.contains(this))
+            FWaiting.append(this);
+        return;
+    }
     // A few letters reach below the line (the three dots under the Persian che): the box takes
     // them in, or the label would cut them off.
     const QFontMetricsF metrics(font());

@@ -6,6 +6,7 @@
 
 #include <QColor>
 #include <QLabel>
+#include <QPointer>
 
 #include <optional>
 
@@ -16,6 +17,16 @@ class TLabel : public navak::MouseEvents<TLabel, QLabel> {
     Q_PROPERTY(QColor FontColor READ FontColor WRITE setFontColor)
 
 public:
+    // While one lives, labels that would fit themselves to their captions wait, and fit once when
+    // the last one ends. For a layout being built property by property.
+    class HoldFitting {
+    public:
+        HoldFitting();
+        ~HoldFitting();
+        HoldFitting(const HoldFitting&) = delete;
+        HoldFitting& operator=(const HoldFitting&) = delete;
+    };
+
     explicit TLabel(QWidget* Owner = nullptr);
 
     QString Caption() const { return text(); }
@@ -43,4 +54,7 @@ private:
 
     std::optional<int> FRightLimit;
     int FLeft = 0;
+
+    static inline int FHolds = 0;
+    static inline QList<QPointer<TLabel>> FWaiting;
 };

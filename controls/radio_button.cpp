@@ -2,6 +2,38 @@
 
 #include "controls/palette.h"
 
+#include <QApplication>
+#include <QPointer>
+#include <QProxyStyle>
+
+namespace {
+
+// The application's style, with two pixels between a choice's mark and its caption.
+class TightLabelGapStyle : public QProxyStyle {
+public:
+    TightLabelGapStyle()
+        : QProxyStyle(QApplication::style()->name())
+    { }
+
+    int pixelMetric(PixelMetric Metric, const QStyleOption* Option, const QWidget* Widget) const override
+    {
+        return Metric == PM_RadioButtonLabelSpacing ? 2 : QProxyStyle::pixelMetric(Metric, Option, Widget);
+    }
+};
+
+// One for all the choices, gone with the application.
+QStyle* TightLabelGap()
+{
+    static QPointer<QStyle> style;
+    if (!style) {
+        style = new TightLabelGapStyle;
+        style->setParent(qApp);
+    }
+    return style;
+}
+
+}  // namespace
+
 TRadioButton::TRadioButton(QWidget* Owner)
     : QRadioButton(Owner)
 {
@@ -9,7 +41,7 @@ TRadioButton::TRadioButton(QWidget* Owner)
     setBackgroundRole(QPalette::Window);
     setAutoFillBackground(true);
     // Persian captions in some of the payload faces run wide; a tighter gap keeps them whole.
-    setStyleSheet(QStringLiteral("QRadioButton { spacing: 2px; }"));
+    setStyle(TightLabelGap());
     FollowCheck(isChecked());
     connect(this, &QAbstractButton::toggled, this, &TRadioButton::FollowCheck);
 }

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFont>
 #include <QFontDatabase>
+#include <QHash>
 #include <QRawFont>
 #include <QResource>
 
@@ -55,11 +56,29 @@ QString PayloadFontName(int FontNumber)
     return font.isValid() ? font.familyName() + QLatin1Char(' ') + font.styleName() : QString();
 }
 
+namespace {
+
+// The layout names the faces of the system the program was first drawn for; here each of them
+// stands for the payload its choice installs.
+constexpr const char* kLayoutFaces[] = {"MS Sans Serif", "Tahoma", "Arial", "B Nazanin", "B Koodak"};
+
+// Each layout face and the face that draws it here.
+QHash<QString, QString>& FacesToDraw()
+{
+    static QHash<QString, QString> faces;
+    return faces;
+}
+
+}  // namespace
+
+QString FaceToDraw(const QString& LayoutFace)
+{
+    return FacesToDraw().value(LayoutFace.toCaseFolded(), LayoutFace);
+}
+
 void RegisterPayloadFonts()
 {
-    // The layout names the faces of the system the program was first drawn for; here each of
-    // them stands for the payload its choice installs.
-    static const char* const kLayoutFaces[] = {"MS Sans Serif", "Tahoma", "Arial", "B Nazanin", "B Koodak"};
+    const QStringList installed = QFontDatabase::families();
     for (int number = 1; number <= 5; ++number) {
         const QString name = QStringLiteral("FONT0") + QString::number(number);
         const auto bytes = FindPayload(QStringLiteral("FIL"), name);
@@ -73,7 +92,12 @@ void RegisterPayloadFonts()
             continue;
         // A font may answer to its family and to a narrower typographic name ("DejaVu Sans",
         // "DejaVu Sans Condensed"); the last is the one that names this file alone.
-        QFont::insertSubstitution(QString::fromLatin1(kLayoutFaces[number - 1]), faces.last());
+        const QString layoutFace = QString::fromLatin1(kLayoutFaces[number - 1]);
+        QFont::insertSubstitution(layoutFace, faces.last());
+        // Qt looks for a face by its own name first, as fontconfig's matching would: a system that
+        // has the layout's face draws with it.
+        FacesToDraw().insert(layoutFace.toCaseFolded(),
+                             installed.contains(layoutFace, Qt::CaseInsensitive) ? layoutFace : faces.last());
     }
 }
 

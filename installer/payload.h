@@ -25,4 +25,10 @@ QString PayloadFontName(int FontNumber);
 // fonts, and makes each font choice's caption show in the face that it installs.
 void RegisterPayloadFonts();
 
+// The face that draws what the layout sets in LayoutFace ("Tahoma"): that face where the system
+// has it, else the payload that stands for it; any other face as it is. Named to Qt directly, the
+// face is found at once: for a face it cannot find, Qt has fontconfig sort every installed font
+// before it tries the substitutes.
+QString FaceToDraw(const QString& LayoutFace);
+
 }  // namespace navak

@@ -98,7 +98,7 @@ QList<Drive> DrivesFrom(const QList<UDisksVolume>& volumes, const QLocale& local
 }
 
 UDisksDriveList::UDisksDriveList()
-    : UDisksDriveList(QDBusConnection::systemBus(), std::make_unique<LinuxDriveList>())
+    : FFallback(std::make_unique<LinuxDriveList>())
 { }
 
 UDisksDriveList::UDisksDriveList(QDBusConnection bus, std::unique_ptr<DriveList> fallback)
@@ -107,6 +107,13 @@ UDisksDriveList::UDisksDriveList(QDBusConnection bus, std::unique_ptr<DriveList>
 { }
 
 UDisksDriveList::~UDisksDriveList() = default;
+
+QDBusConnection& UDisksDriveList::Bus()
+{
+    if (!FBus)
+        FBus = QDBusConnection::systemBus();
+    return *FBus;
+}
 
 QList<Drive> UDisksDriveList::RemovableDrives()
 {
@@ -120,12 +127,12 @@ QList<Drive> UDisksDriveList::RemovableDrives()
 
 std::optional<UDisksObjects> UDisksDriveList::ManagedObjects()
 {
-    if (!FBus.isConnected())
+    if (!Bus().isConnected())
         return std::nullopt;
     const QDBusMessage call = QDBusMessage::createMethodCall(kService, QStringLiteral("/org/freedesktop/UDisks2"),
                                                              QStringLiteral("org.freedesktop.DBus.ObjectManager"),
                                                              QStringLiteral("GetManagedObjects"));
-    const QDBusMessage reply = FBus.call(call, QDBus::Block, int(kQueryTimeout.count()));
+    const QDBusMessage reply = Bus().call(call, QDBus::Block, int(kQueryTimeout.count()));
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() != 1)
         return std::nullopt;
     return qdbus_cast<UDisksObjects>(reply.arguments().constFirst());
@@ -143,7 +150,7 @@ void UDisksDriveList::MountUnmounted(QList<UDisksVolume>& volumes)
         // Never a password prompt from inside a drop-down: where the user's rights do not reach,
         // the card is simply not offered.
         call << QVariantMap {{QStringLiteral("auth.no_user_interaction"), true}};
-        mounts.append({&volume, FBus.asyncCall(call, int(kMountTimeout.count()))});
+        mounts.append({&volume, Bus().asyncCall(call, int(kMountTimeout.count()))});
     }
     for (auto& [volume, pending] : mounts) {
         pending.waitForFinished();

@@ -52,7 +52,9 @@ using UDisksObjects = QMap<QDBusObjectPath, QMap<QString, QVariantMap>>;
 
 class UDisksDriveList : public DriveList {
 public:
-    // The system bus's udisks, and the sysfs list where it is not there.
+    // The system bus's udisks, and the sysfs list where it is not there. The bus is joined on the
+    // first look at the drives, not before: the window must not wait on it to show, nor keep its
+    // thread and buffers for a user who only looks at the date.
     UDisksDriveList();
     UDisksDriveList(QDBusConnection bus, std::unique_ptr<DriveList> fallback);
     ~UDisksDriveList() override;
@@ -69,8 +71,9 @@ public:
 private:
     [[nodiscard]] std::optional<UDisksObjects> ManagedObjects();
     void MountUnmounted(QList<UDisksVolume>& volumes);
+    QDBusConnection& Bus();
 
-    QDBusConnection FBus;
+    std::optional<QDBusConnection> FBus;
     std::unique_ptr<DriveList> FFallback;
 };
 

@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
 # Start-up to a mapped window and peak memory: the real program beside a bare Qt Widgets window of
-# the same size, and beside that bare window with the program's five fonts registered, all on one
-# private Xvfb, runs interleaved so that the machine's load falls on all alike.
+# the same size, beside that bare window with the program's five fonts registered, and beside that
+# one showing the program's captions as plain labels, all on one private Xvfb, runs interleaved so
+# that the machine's load falls on all alike.
 #   - time from exec to the X server's MapNotify of the first top-level window (time_to_map), the
 #     window then closed by WM_DELETE_WINDOW after a short settle so that the first frames are painted;
+#   - the CPU time of that life (user and system, from wait4), which the load moves less;
 #   - peak resident memory by /usr/bin/time -v over the same life: start, map, paint, close.
 # Results go to $OUT (default build-bench/bench-results/startup-<time>), with summary.md.
 #
 #   bench/startup/run.sh                 20 timed runs and 10 weighed runs of each (about 1 minute)
 #   RUNS=30 MEMORY_RUNS=10 bench/startup/run.sh
 #   NAVAK=build/navak bench/startup/run.sh     another build of the program
+#   BEFORE=/tmp/navak-old bench/startup/run.sh  an older build too, in the same runs, for a before and after
 #
 # Needs: xvfb, time, libxcb1-dev, pkg-config, python3.
 set -euo pipefail
@@ -26,7 +29,7 @@ for tool in Xvfb /usr/bin/time python3; do
 done
 
 cmake -S "$root" -B "$build" -DNAVAK_BUILD_BENCH=ON -DNAVAK_BUILD_TESTS=OFF -DCMAKE_BUILD_TYPE=Release >/dev/null
-targets=(minimal_window window_with_payload_fonts time_to_map)
+targets=(minimal_window window_with_payload_fonts window_with_captions time_to_map)
 [ -z "${NAVAK:-}" ] && targets+=(navak)
 cmake --build "$build" --target "${targets[@]}" -j2 >/dev/null
 navak=${NAVAK:-$build/navak}
@@ -60,8 +63,13 @@ done
 cat "$out/machine.txt"
 
 # The three programs, by the names the results use.
-declare -A binary=([navak]=$navak [minimal]=$minimal [fonts]=$build/bench/startup/window_with_payload_fonts)
-programs=(navak minimal fonts)
+declare -A binary=([navak]=$navak [minimal]=$minimal [fonts]=$build/bench/startup/window_with_payload_fonts
+                   [captions]=$build/bench/startup/window_with_captions)
+programs=(navak minimal fonts captions)
+if [ -n "${BEFORE:-}" ]; then
+  binary[before]=$BEFORE
+  programs=(before "${programs[@]}")
+fi
 
 # Warm the page cache and the font cache for all, so that every timed run starts alike.
 for _ in 1 2; do
@@ -99,11 +107,12 @@ if command -v heaptrack >/dev/null; then
   done
 fi
 
-python3 - "$out" <<'PY' | tee "$out/summary.md"
+python3 - "$out" "${programs[@]}" <<'PY' | tee "$out/summary.md"
 import pathlib, statistics, sys
 folder = pathlib.Path(sys.argv[1])
-programs = ("navak", "minimal", "fonts")
-titles = {"navak": "navak", "minimal": "minimal window", "fonts": "minimal window + payload fonts"}
+programs = tuple(sys.argv[2:])
+titles = {"before": "navak before", "navak": "navak", "minimal": "minimal window",
+          "fonts": "minimal window + payload fonts", "captions": "+ the captions as plain labels"}
 
 def table(path, key):
     values = {p: [] for p in programs}
@@ -119,23 +128,36 @@ def describe(values, scale=1.0):
     q = statistics.quantiles(v, n=4) if len(v) >= 4 else (v[0], 0, v[-1])
     return f"{statistics.median(v):.1f} ({q[0]:.1f}–{q[2]:.1f}; {v[0]:.1f}–{v[-1]:.1f})"
 
-def row(label, values, scale, unit):
-    median = {p: statistics.median(values[p]) * scale for p in programs}
+def ratios(median):
+    shown = [f"{median['navak'] / median['fonts']:.2f}", f"{median['navak'] / median['captions']:.2f}"]
+    if "before" in median:
+        shown.insert(0, f"{median['before'] / median['fonts']:.2f}")
+    return " | ".join(shown)
+
+def row(label, values, scale):
+    median = {p: statistics.median(values[p]) for p in programs}
     cells = " | ".join(describe(values[p], scale) for p in programs)
-    print(f"| {label} | {cells} | {median['navak'] / median['minimal']:.2f} | "
-          f"{median['navak'] - median['minimal']:+.1f} {unit} | {median['fonts'] - median['minimal']:+.1f} {unit} |")
+    print(f"| {label} | {cells} | {ratios(median)} |")
 
 maps = table("map.txt", "map_ms")
 print("median (p25–p75; min–max)\n")
-print("| | " + " | ".join(titles[p] for p in programs)
-      + " | navak / minimal | navak − minimal | fonts − minimal |")
-print("|---|---|---|---|---|---|---|")
-row(f"exec to mapped, ms ({len(maps['navak'])} runs each)", maps, 1, "ms")
+heads = (["before / fonts"] if "before" in programs else []) + ["navak / fonts", "navak / captions"]
+print("| | " + " | ".join(titles[p] for p in programs) + " | " + " | ".join(heads) + " |")
+print("|---" * (1 + len(programs) + len(heads)) + "|")
+row(f"exec to mapped, ms ({len(maps['navak'])} runs each)", maps, 1)
+row("CPU time of the life, ms", table("map.txt", "cpu_ms"), 1)
 memory = table("memory.txt", "maxrss_kb")
-row(f"peak RSS, /usr/bin/time -v, MiB ({len(memory['navak'])} runs each)", memory, 1 / 1024, "MiB")
-row("peak RSS of the timed runs (wait4), MiB", table("map.txt", "maxrss_kb"), 1 / 1024, "MiB")
+row(f"peak RSS, /usr/bin/time -v, MiB ({len(memory['navak'])} runs each)", memory, 1 / 1024)
+row("peak RSS of the timed runs (wait4), MiB", table("map.txt", "maxrss_kb"), 1 / 1024)
 heap = folder / "heaptrack.txt"
 if heap.exists():
-    peaks = dict(line.split(maxsplit=1) for line in heap.read_text().splitlines())
-    print("| heaptrack peak heap (1 run) | " + " | ".join(peaks.get(p, "?") for p in programs) + " | | | |")
+    peaks = dict(line.split(maxsplit=1) for line in heap.read_text().splitlines() if len(line.split()) == 2)
+    def number(text):
+        units = {"K": 1e3, "M": 1e6, "G": 1e9}
+        return float(text[:-1]) * units[text[-1]] if text[-1] in units else float(text)
+    if all(p in peaks for p in programs):
+        shown = ratios({p: number(peaks[p]) for p in programs})
+    else:
+        shown = " | ".join("" for _ in heads)
+    print("| heaptrack peak heap (1 run) | " + " | ".join(peaks.get(p, "?") for p in programs) + f" | {shown} |")
 PY

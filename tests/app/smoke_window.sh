@@ -10,7 +10,7 @@ navak=$1
 artifacts=$2
 mkdir -p "$artifacts"
 
-for tool in Xvfb xdotool xwininfo xsetroot import convert; do
+for tool in Xvfb xdotool xwininfo xprop xsetroot import convert; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
 done
 
@@ -79,6 +79,10 @@ start
 geometry
 check "placed in the middle of the desktop" "$x,$y" "275,254"
 check "size" "${w}x$h" "473x259"
+check "the program's icon" "$(xprop -id "$window" _NET_WM_ICON | grep -c 'Icon (32 x 32)')" 1
+# The window's pictures and icon are of kinds Qt reads itself; asking every image plugin about them
+# cost start-up time and memory.
+check "no image plugin loaded at start" "$(grep -c '/imageformats/' "/proc/$app/maps")" 0
 check_see_through "at-rest" 1
 stop
 

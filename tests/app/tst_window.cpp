@@ -80,6 +80,29 @@ private slots:
         }
     }
 
+    void maskLetsThroughExactlyTheGround()
+    {
+        TestWindow window;
+        TForm1& form = window.form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        // The controls drawn one by one, in their order, on the key colour: what none of them
+        // covers is ground, and only that may be see-through, to the pixel.
+        QImage drawn(form.size(), QImage::Format_RGB32);
+        drawn.fill(qRgb(128, 0, 0));
+        for (QObject* child : form.children()) {
+            auto* control = qobject_cast<QWidget*>(child);
+            if (control && !control->isHidden())
+                control->render(&drawn, control->pos(), {}, QWidget::DrawChildren);
+        }
+        const QRegion shown = form.mask();
+        int wrong = 0;
+        for (int y = 0; y < form.height(); ++y)
+            for (int x = 0; x < form.width(); ++x)
+                wrong += shown.contains(QPoint(x, y)) != (drawn.pixel(x, y) != qRgb(128, 0, 0));
+        QCOMPARE(wrong, 0);
+    }
+
     void groundNeverShowsThroughTheMask_data()
     {
         QTest::addColumn<qreal>("scale");
