@@ -12,6 +12,8 @@
 #include <QtTest>
 
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <sys/types.h>
 
 using cardtest::RunTool;
@@ -230,6 +232,17 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(UDisksLiveTests)
+int main(int argc, char* argv[])
+{
+    QCoreApplication application(argc, argv);
+    UDisksLiveTests tests;
+    const int failed = QTest::qExec(&tests, argc, argv);
+    // Every connection is closed by now, yet QtDBus's thread can still be dispatching a message from
+    // udisksd when the process exits; Qt 6.4 has by then torn down its type registry, and the
+    // message's arguments meet an unknown type: a warning, and under QT_FATAL_WARNINGS an abort
+    // after every test has passed. The results are written; leave without that race.
+    std::fflush(nullptr);
+    std::_Exit(failed);
+}
 
 #include "tst_udisks_live.moc"
