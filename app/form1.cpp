@@ -193,6 +193,7 @@ void TForm1::UpdateSeeThroughMask()
     mask.setColorCount(2);
     mask.setColor(0, QColor(Qt::color0).rgba());
     mask.setColor(1, QColor(Qt::color1).rgba());
+    mask.fill(0);
     QImage band(width(), kBandHeight, QImage::Format_RGB32);
     FRenderingForMask = true;
     for (int top = 0; top < height(); top += kBandHeight) {
@@ -202,11 +203,8 @@ void TForm1::UpdateSeeThroughMask()
             const auto* pixels = reinterpret_cast<const QRgb*>(band.constScanLine(row));
             uchar* bits = mask.scanLine(top + row);
             for (int column = 0; column < width(); ++column) {
-                const bool shown = pixels[column] != kTransparentColor;
-                if (shown)
+                if (pixels[column] != kTransparentColor)
                     bits[column >> 3] |= uchar(1 << (column & 7));
-                else
-                    bits[column >> 3] &= uchar(~(1 << (column & 7)));
             }
         }
     }
