@@ -63,13 +63,20 @@ public:
     virtual Status RemoveFolder(const QString& name) = 0;
     // Removes a file or a link itself (never what it points at); a folder is left alone.
     virtual Status DeleteFile(const QString& name) = 0;
-    // Makes a new file, which must not exist yet, writes all of `data` and flushes it to the medium.
+    // Makes a new file, which must not exist yet, puts its entry on the medium, then writes all of
+    // `data` and flushes it. The entry goes first because on FAT a long name's slots may lie in
+    // another sector than the short entry that the file's own flush writes: a name cut in half is
+    // left behind as an 8.3 name that nothing of ours recognises.
     virtual Status CreateFile(const QString& name, std::span<const std::byte> data) = 0;
     // Reads the file back from the medium rather than from the cache and compares it with `data`.
     // A difference fails with EIO.
     virtual Status VerifyFile(const QString& name, std::span<const std::byte> data) = 0;
     // Atomically puts `from` in the place of `to`, replacing a file or link there.
     virtual Status Rename(const QString& from, const QString& to) = 0;
+    // Puts the file's data and its own entry in the folder on the medium. A renamed file needs it:
+    // FAT records a file's first cluster and size in its entry only when the file itself is written
+    // back, so until then the new name holds an empty file however often the folder is flushed.
+    virtual Status FlushFile(const QString& name) = 0;
     // Replaces the folder's own attribute set (a FAT notion; elsewhere the call fails).
     virtual Status SetAttributes(std::uint32_t attributes) = 0;
     // Puts the folder's entries on the medium.

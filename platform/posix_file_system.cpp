@@ -178,7 +178,8 @@ public:
         }));
         if (fd.Get() < 0)
             return LastFailure();
-        int error = WriteAll(fd.Get(), data);
+        const Status entry = Flush();
+        int error = entry.Ok() ? WriteAll(fd.Get(), data) : entry.Code();
         if (error == 0 && ::fsync(fd.Get()) != 0)
             error = errno;
         if (const int closeError = fd.Close(); error == 0)
@@ -220,6 +221,19 @@ public:
         if (!IsPlainName(source) || !IsPlainName(target))
             return Failure(EINVAL);
         return ::renameat(FFd.Get(), source.constData(), FFd.Get(), target.constData()) == 0 ? Status() : LastFailure();
+    }
+
+    Status FlushFile(const QString& name) override
+    {
+        const QByteArray native = Native(name);
+        if (!IsPlainName(native))
+            return Failure(EINVAL);
+        // Read-only is enough for fsync, and O_NONBLOCK keeps anything but a file from hanging the open.
+        Descriptor fd(Retrying(
+            [&] { return ::openat(FFd.Get(), native.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC); }));
+        if (fd.Get() < 0)
+            return LastFailure();
+        return ::fsync(fd.Get()) == 0 ? Status() : LastFailure();
     }
 
     Status SetAttributes(std::uint32_t attributes) override

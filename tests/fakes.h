@@ -174,6 +174,10 @@ private:
         {
             return Call("Rename", from + QStringLiteral(" -> ") + Join(to), [&] { return FInner->Rename(from, to); });
         }
+        Status FlushFile(const QString& name) override
+        {
+            return Call("FlushFile", name, [&] { return FInner->FlushFile(name); });
+        }
         Status SetAttributes(std::uint32_t attributes) override
         {
             return Call("SetAttributes", QString(), [&] { return FInner->SetAttributes(attributes); });

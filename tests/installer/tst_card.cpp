@@ -162,14 +162,17 @@ private slots:
             return !line.startsWith("CreateFile") && !line.startsWith("VerifyFile") && !line.startsWith("Rename")
                 && !line.startsWith("Flush");
         });
-        QCOMPARE(after.size(), 4 * 3 + 3);
+        // Each renamed file's own entry is flushed once the set is in place: FAT fills in its size
+        // and first cluster only then.
+        QCOMPARE(after.size(), 4 * 4 + 3);
         for (int i = 0; i < 4; ++i) {
             const QString temporary = after[i].section(u' ', 1);
             QVERIFY2(temporary.startsWith("resource/fonts/." + kNames[i] + "."), qPrintable(temporary));
             QCOMPARE(after[4 + i], "VerifyFile " + temporary);
             QCOMPARE(after[8 + i], "Rename " + temporary + " -> resource/fonts/" + kNames[i]);
+            QCOMPARE(after[12 + i], "FlushFile resource/fonts/" + kNames[i]);
         }
-        QCOMPARE(after.mid(12), (QStringList {"Flush resource/fonts", "Flush resource", "Flush ."}));
+        QCOMPARE(after.mid(16), (QStringList {"Flush resource/fonts", "Flush resource", "Flush ."}));
         QVERIFY(card.OutsideUntouched());
     }
 
@@ -339,19 +342,33 @@ private slots:
         QCOMPARE(Tree(card.OnCard()), QStringList());
     }
 
+    // A flush that fails is the card's last word: reported with the path it failed on, the new set
+    // in place as far as the system knows.
+    void failedFlushIsReported_data()
+    {
+        QTest::addColumn<QString>("call");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("a renamed font") << "FlushFile resource/fonts/Sans-Serif_Latin-Bold.ttf"
+                                        << "resource/fonts/Sans-Serif_Latin-Bold.ttf";
+        QTest::newRow("a folder") << "Flush resource/fonts" << "resource/fonts";
+    }
     void failedFlushIsReported()
     {
+        QFETCH(QString, call);
+        QFETCH(QString, path);
         Fixture card;
         RecordingFileSystem files;
-        files.fail = FailWhere("Flush resource");
+        files.fail = FailWhere(call);
         auto opened = card.Open(files);
         QVERIFY(opened->CreateResourceDir() && !opened->CreateFontsDir());
-        QVERIFY(!opened->WriteFontSet(Bytes(Payload())));
-        const std::optional<CardError> error = opened->Flush();
+        const std::optional<CardError> written = opened->WriteFontSet(Bytes(Payload()));
+        const std::optional<CardError> error = written ? written : opened->Flush();
         QVERIFY(error && error->step == CardError::Step::Flush);
-        QCOMPARE(error->path, card.OnCard("resource/fonts"));
+        QCOMPARE(error->path, card.OnCard(path));
         QCOMPARE(DescribeError(*error),
-                 "Cannot write \"" + card.OnCard("resource/fonts") + "\" through to the card. " + qt_error_string(EIO));
+                 "Cannot write \"" + card.OnCard(path) + "\" through to the card. " + qt_error_string(EIO));
+        QCOMPARE(card.Fonts(), Sorted(kNames));
+        QVERIFY(card.HoldsSet(Payload()));
     }
 
     void failedFreshInstallLeavesTheCardAsItWas()
