@@ -843,9 +843,11 @@ def card_taken_out(folder_stays):
 
 
 def durable_before_reported(r):
-    """What reaches the card, seen in the program's own system calls: each font name comes from a
-    rename of a file written in full and flushed, the folders are flushed after, and all of it
-    returns before the window shows that the install is under way."""
+    """What reaches the card, seen in the program's own system calls: each temporary's entry is
+    flushed before its data is written, each font name comes from a rename of a file written in
+    full and flushed, each renamed file is flushed again under its name (FAT writes a renamed
+    entry's size and first cluster only with the file itself), the folders are flushed after, and
+    all of it returns before the window shows that the install is under way."""
 
     card = r.card()
     trace = r.artifacts / "install.strace"
@@ -861,6 +863,7 @@ def durable_before_reported(r):
     payload = r.payloads["FONT05"]
     root, fonts = str(card.mount_point), str(card.fonts())
     written, synced, renamed, folders = {}, {}, {}, []
+    created, first_write, named_synced = {}, {}, {}
     call = re.compile(r"^\d+\s+(?P<time>[\d.]+) (?P<name>\w+)\((?P<args>.*)\) += (?P<result>-?\d+)")
     for line in trace.read_text(errors="replace").splitlines():
         m = call.match(line)
@@ -869,8 +872,11 @@ def durable_before_reported(r):
         when, name, args, result = float(m["time"]), m["name"], m["args"], int(m["result"])
         path = re.match(r"\d+<([^>]*)>", args)
         path = path.group(1) if path else ""
-        if name == "write" and path.startswith(fonts + "/."):
+        if name == "openat" and path == fonts and "O_CREAT" in args:
+            created[fonts + "/" + re.findall(r'"([^"]*)"', args)[0]] = when
+        elif name == "write" and path.startswith(fonts + "/."):
             written[path] = written.get(path, 0) + result
+            first_write.setdefault(path, when)
         elif name in ("fsync", "fdatasync") and path.startswith(fonts + "/."):
             synced[path] = (when, written.get(path, 0))
         elif name.startswith("renameat") and path == fonts:
@@ -878,14 +884,19 @@ def durable_before_reported(r):
             renamed[new] = (when, f"{fonts}/{old}")
         elif name == "fsync" and path in (fonts, str(card.fonts().parent), root):
             folders.append((when, path))
+        elif name == "fsync" and path.startswith(fonts + "/"):
+            named_synced[path[len(fonts) + 1:]] = when
     for name in FONT_FILES:
         check(name in renamed, f"{name} did not come from a rename: {sorted(renamed)}")
         when, temporary = renamed[name]
         check(temporary in synced, f"{temporary} was renamed to {name} unflushed")
         check(synced[temporary][1] == len(payload), f"{temporary} was flushed after {synced[temporary][1]} bytes")
         check(synced[temporary][0] <= when, f"{temporary} was flushed after its rename")
-    last_rename = max(when for when, _ in renamed.values())
-    flushed = [path for when, path in folders if when >= last_rename]
+        check(any(path == fonts and created[temporary] <= at <= first_write[temporary] for at, path in folders),
+              f"{temporary} was written before its entry was flushed")
+        check(named_synced.get(name, 0) > when, f"{name} was not flushed under its own name after its rename")
+    last_flush = max(named_synced[name] for name in FONT_FILES)
+    flushed = [path for when, path in folders if when >= last_flush]
     check(flushed[:3] == [fonts, str(card.fonts().parent), root], f"folders flushed after the renames: {flushed}")
     done = max(when for when, _ in folders)
     check(done < shown, f"the card was still being written {done - shown:.3f} s after the window said so")

@@ -2,7 +2,7 @@
 # (tests/vm/card_vm.sh); included from tests/CMakeLists.txt so every area can add one.
 #
 #   navak_add_vm_card_test(<name> FS <vfat|exfat> COMMAND <command> [<arg>...]
-#                          [HOST_CHECK <command> [<arg>...]] [SIZE_MB <n>]
+#                          [HOST_CHECK <command> [<arg>...]] [SIZE_MB <n>] [CUT_ON <text>]
 #                          [ENVIRONMENT <VAR=value>...] [GUEST_TIMEOUT <s>] [TIMEOUT <s>])
 #
 # Each run formats a fresh image (vfat: FAT32), runs COMMAND in the guest with the card mounted at
@@ -14,7 +14,7 @@
 set(NAVAK_VM_DIR ${CMAKE_CURRENT_LIST_DIR})
 
 function(navak_add_vm_card_test name)
-  cmake_parse_arguments(ARG "" "FS;SIZE_MB;GUEST_TIMEOUT;TIMEOUT" "COMMAND;HOST_CHECK;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "" "FS;SIZE_MB;GUEST_TIMEOUT;TIMEOUT;CUT_ON" "COMMAND;HOST_CHECK;ENVIRONMENT" ${ARGN})
   if(NOT ARG_FS MATCHES "^(vfat|exfat)$" OR NOT ARG_COMMAND)
     message(FATAL_ERROR "navak_add_vm_card_test(${name}): FS vfat or exfat and a COMMAND are needed")
   endif()
@@ -30,6 +30,9 @@ function(navak_add_vm_card_test name)
     math(EXPR ARG_TIMEOUT "2 * ${ARG_GUEST_TIMEOUT} + 30")
   endif()
   set(check)
+  if(ARG_CUT_ON)
+    list(APPEND check --cut-on ${ARG_CUT_ON})
+  endif()
   foreach(word IN LISTS ARG_HOST_CHECK)
     list(APPEND check --check ${word})
   endforeach()

@@ -29,6 +29,8 @@ usage: card_vm.sh --image CARD.img --mount /host/folder [options] -- command [ar
   --timeout SEC     stop a guest that runs longer (default: $NAVAK_VM_TIMEOUT, else 180)
   --memory MIB      guest memory (default 512)
   --console FILE    keep the guest's console there
+  --cut-on TEXT     kill the guest (SIGKILL: a power cut, or a card pulled, as the guest sees it)
+                    as soon as the command prints a line holding TEXT; exit 0 once it is cut
   --verbose         say how long the boot and the command took
 The command runs as root in the host's current folder, with the host's tree as its root, and finds
 the card's mount point in NAVAK_CARD_ROOT (unless set already) and its file system in NAVAK_CARD_FS.
@@ -38,7 +40,7 @@ EOF
 skip() { echo "SKIP: card_vm: $*"; exit 77; }
 die() { echo "card_vm: $*" >&2; exit 2; }
 
-image="" mount_dir="" fs="" options="" read_only=0 console_copy="" verbose=0 memory=512
+image="" mount_dir="" fs="" options="" read_only=0 console_copy="" verbose=0 memory=512 cut_on=""
 cache="${NAVAK_VM_CACHE:-${XDG_CACHE_HOME:-${HOME:-/root}/.cache}/navak-vm}"
 kernel="${NAVAK_VM_KERNEL:-}"
 timeout_s="${NAVAK_VM_TIMEOUT:-180}"
@@ -56,6 +58,7 @@ while [ $# -gt 0 ]; do
         --timeout) timeout_s="${2:?}"; shift 2 ;;
         --memory) memory="${2:?}"; shift 2 ;;
         --console) console_copy="${2:?}"; shift 2 ;;
+        --cut-on) cut_on="${2:?}"; shift 2 ;;
         --verbose) verbose=1; shift ;;
         --) shift; break ;;
         *) usage ;;
@@ -171,17 +174,37 @@ card_options="$options"
 
 drive="file=$image,format=raw,if=virtio"
 [ $read_only = 1 ] && drive+=",readonly=on"
+qemu=(qemu-system-x86_64
+    -accel tcg -cpu max -smp 1 -m "$memory"
+    -nodefaults -no-user-config -display none -no-reboot
+    -serial "file:$job/console.log" -monitor none
+    -kernel "$boot_kernel" -initrd "$initramfs"
+    -append "console=ttyS0 panic=-1 quiet navak_job=$job"
+    -drive "$drive"
+    -virtfs local,path=/,mount_tag=host,security_model=passthrough,id=host,multidevs=remap)
 started=$(date +%s%N)
-status=0
-timeout -k 5 "$timeout_s" qemu-system-x86_64 \
-    -accel tcg -cpu max -smp 1 -m "$memory" \
-    -nodefaults -no-user-config -display none -no-reboot \
-    -serial "file:$job/console.log" -monitor none \
-    -kernel "$boot_kernel" -initrd "$initramfs" \
-    -append "console=ttyS0 panic=-1 quiet navak_job=$job" \
-    -drive "$drive" \
-    -virtfs local,path=/,mount_tag=host,security_model=passthrough,id=host,multidevs=remap \
-    </dev/null >"$job/qemu.log" 2>&1 || status=$?
+status=0 cut=0
+if [ -z "$cut_on" ]; then
+    timeout -k 5 "$timeout_s" "${qemu[@]}" </dev/null >"$job/qemu.log" 2>&1 || status=$?
+else
+    # The command's output reaches the job folder over 9p as it is written; the guest waits once it
+    # has printed the line, so what the card holds at the kill is what it held at that moment.
+    "${qemu[@]}" </dev/null >"$job/qemu.log" 2>&1 &
+    guest=$!
+    deadline=$(($(date +%s) + timeout_s))
+    while kill -0 "$guest" 2>/dev/null; do
+        if grep -qF -- "$cut_on" "$job/stdout" 2>/dev/null; then
+            kill -KILL "$guest" 2>/dev/null || true
+            cut=1
+            break
+        fi
+        [ "$(date +%s)" -lt "$deadline" ] || { kill -KILL "$guest" 2>/dev/null || true; status=124; break; }
+        sleep 0.02
+    done
+    guest_status=0
+    wait "$guest" 2>/dev/null || guest_status=$?
+    [ $status -ne 0 ] || [ $cut = 1 ] || status=$guest_status
+fi
 elapsed="$(awk -v ns=$(($(date +%s%N) - started)) 'BEGIN { printf "%.1f", ns / 1e9 }')"
 [ -z "$console_copy" ] || cp "$job/console.log" "$console_copy"
 
@@ -195,7 +218,10 @@ guest_failed() {
     cat "$job/console.log" >&2
     echo "-------------------------" >&2
 }
-if [ $status -eq 124 ] || [ $status -eq 137 ]; then
+if [ $cut = 1 ]; then
+    echo "card_vm: the guest's power was cut at '$cut_on'"
+    exit 0
+elif [ $status -eq 124 ] || [ $status -eq 137 ]; then
     guest_failed "the guest did not finish within $timeout_s s"
     exit 124
 elif [ -f "$job/guest-error" ]; then
@@ -203,6 +229,9 @@ elif [ -f "$job/guest-error" ]; then
     exit 125
 elif [ ! -f "$job/rc" ] || [ ! -f "$job/card-unmounted" ]; then
     guest_failed "the guest ended (QEMU status $status) before the command finished and the card was unmounted"
+    exit 125
+elif [ -n "$cut_on" ]; then
+    guest_failed "the command ended without printing '$cut_on', so the guest was never cut"
     exit 125
 fi
 if [ $verbose = 1 ]; then
