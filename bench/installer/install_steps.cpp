@@ -35,6 +35,7 @@ class WithoutReadBack : public PosixFileSystem {
         Status SetAttributes(std::uint32_t attributes) override { return FInner->SetAttributes(attributes); }
         Status Flush() override { return FInner->Flush(); }
         std::optional<Space> FreeSpace() override { return FInner->FreeSpace(); }
+        std::uint64_t SpaceTakenBy(const QString& name) override { return FInner->SpaceTakenBy(name); }
 
     private:
         std::unique_ptr<navak::Folder> FInner;
