@@ -143,9 +143,11 @@ def card_held_by_another_program(r):
 def two_cards_told_apart(r):
     cards = [UdisksCard("NAVAK-CARD-ONE", 8 * MIB), UdisksCard("NAVAK-CARD-TWO", 16 * MIB)]
     r.cards.extend(cards)
+    # Mounted, so that the list shows their long mount points.
+    for card in cards:
+        udisksctl("mount", card)
     app = r.start()
     popup = open_list(r, app)
-    check(not any(card.mount_point for card in cards), "opening the list mounted a card")
     left, top, width, height = popup.geometry()
     check(width > e2e.DRIVE_LIST[2], f"the list is {width} px wide, no wider than the field")
 

@@ -31,6 +31,15 @@ public:
             RunTool("umount", {"--all-targets", device});
             RunTool("losetup", {"--detach", device});
         }
+        // udisks learns of a detached device a moment later; until then it would still list the
+        // card, unmounted, to the next test.
+        QElapsedTimer waited;
+        waited.start();
+        for (const QString& device : FDevices) {
+            while (RunTool("udisksctl", {"info", "-b", device}).output.contains("UDisks2.Filesystem:")
+                   && waited.elapsed() < 10000)
+                QThread::msleep(50);
+        }
     }
 
     // The loop device, set up through udisks as a file manager would, once udisks has seen the file
