@@ -14,13 +14,21 @@ inline void FailOnWarnings()
     QTest::failOnWarning(QRegularExpression(QStringLiteral("^(?!This plugin does not support)")));
 }
 
+// A real card where one is mounted for the test (a slow FAT card in a virtual machine), else a
+// temporary folder.
+inline QString CardFolderTemplate()
+{
+    const QString card = qEnvironmentVariable("NAVAK_CARD_ROOT");
+    return card.isEmpty() ? QDir::tempPath() + QStringLiteral("/card-XXXXXX") : card + QStringLiteral("/card-XXXXXX");
+}
+
 struct TestWindow {
     navak::RecordingFileSystem files;
     navak::FakeDriveList drives;
     navak::FakeDialogs dialogs;
     navak::FakeShell shell;
     navak::FakeClock clock {{QDateTime(QDate(2005, 3, 20), QTime(12, 0))}};
-    QTemporaryDir card;
+    QTemporaryDir card {CardFolderTemplate()};
     TForm1 form {{files, drives, dialogs, shell, clock}};
 
     TestWindow()

@@ -59,25 +59,32 @@ private slots:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
     void init() { FailOnWarnings(); }
 
-    // The card stops answering in the middle of the writes: the window goes on painting and
-    // playing its animation, and no click, key or close starts anything until the card has done.
+    // The card stops answering in the middle of the writes (or, in a virtual machine, is as slow
+    // as a phone's): the window goes on painting and playing its animation, and no click, key or
+    // close starts anything until the card has done.
     void slowCardKeepsTheWindowAlive()
     {
+        const bool slowCard = qEnvironmentVariableIsSet("NAVAK_CARD_ROOT");
         TestWindow window;
         TForm1& form = window.form;
         window.PickCard();
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QSemaphore reached, go;
-        window.files.fail = [&](const QString& call) -> std::optional<navak::Status> {
-            if (call.startsWith(QStringLiteral("CreateFile"))) {
-                reached.release();
-                (void)go.tryAcquire(1, 5000);  // a window that waits on the card must not hang the test
-            }
-            return std::nullopt;
-        };
+        if (!slowCard) {
+            window.files.fail = [&](const QString& call) -> std::optional<navak::Status> {
+                if (call.startsWith(QStringLiteral("CreateFile"))) {
+                    reached.release();
+                    (void)go.tryAcquire(1, 5000);  // a window that waits on the card must not hang the test
+                }
+                return std::nullopt;
+            };
+        }
         QTest::mouseClick(form.SpeedButton1, Qt::LeftButton);
-        QTRY_VERIFY(reached.available() > 0);
+        if (slowCard)
+            QTRY_VERIFY(form.Animate1->Active());
+        else
+            QTRY_VERIFY(reached.available() > 0);
 
         const Paints paints(form.Animate1);
         const int frame = form.Animate1->CurrentFrame();
@@ -101,7 +108,7 @@ private slots:
 
         go.release(4);
         // The close waited for the work: the card holds the whole set, and then the window went.
-        QTRY_VERIFY(!form.isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!form.isVisible(), 120000);
         QVERIFY(HoldsSet(window, Payload(5)));
         QVERIFY(window.dialogs.shown.isEmpty());
     }

@@ -3,7 +3,8 @@
 # the command run against it in a guest by card_vm.sh, then an optional check on the host once the
 # guest is gone and the image is all that is left.
 #
-#   card_test.sh --fs vfat|exfat --work DIR [--size-mb N] [--cut-on TEXT] [--check WORD]... -- command [args...]
+#   card_test.sh --fs vfat|exfat --work DIR [--size-mb N] [--cut-on TEXT] [--drive-options OPTS]
+#                [--check WORD]... -- command [args...]
 #
 # vfat makes FAT32, as phone cards carry; exfat, as larger cards do. The command and the check see
 # NAVAK_CARD_ROOT (the card's mount point), NAVAK_CARD_FS and NAVAK_CARD_IMAGE. The check's words
@@ -12,7 +13,7 @@
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 
-fs="" work="" size_mb=64 check=() cut=()
+fs="" work="" size_mb=64 check=() cut=() drive=()
 while [ $# -gt 0 ]; do
     case "$1" in
         --fs) fs="${2:?}"; shift 2 ;;
@@ -20,6 +21,7 @@ while [ $# -gt 0 ]; do
         --size-mb) size_mb="${2:?}"; shift 2 ;;
         --check) check+=("${2:?}"); shift 2 ;;
         --cut-on) cut=(--cut-on "${2:?}"); shift 2 ;;
+        --drive-options) drive=(--drive-options "${2:?}"); shift 2 ;;
         --) shift; break ;;
         *) echo "card_test: unknown option $1" >&2; exit 2 ;;
     esac
@@ -43,7 +45,7 @@ case "$fs" in
 esac
 
 status=0
-"$here/card_vm.sh" --image "$NAVAK_CARD_IMAGE" --mount "$NAVAK_CARD_ROOT" --fs "$fs" "${cut[@]}" -- "$@" || status=$?
+"$here/card_vm.sh" --image "$NAVAK_CARD_IMAGE" --mount "$NAVAK_CARD_ROOT" --fs "$fs" "${cut[@]}" "${drive[@]}" -- "$@" || status=$?
 [ $status -eq 0 ] && [ ${#check[@]} -gt 0 ] && { "${check[@]}" || status=$?; }
 # A failed run keeps its image for a look with mtools or fsck; a passed one leaves no 64 MiB behind.
 [ $status -ne 0 ] || rm -f "$NAVAK_CARD_IMAGE"
