@@ -71,6 +71,7 @@ private:
     void Reinstall(std::span<const std::byte> Payload, bool OneAtATime, const std::optional<navak::Room>& Room);
     void InstallFresh(std::span<const std::byte> Payload, bool Opened, bool ResourceMade,
                       const std::optional<navak::Room>& Room);
+    void InstallDone(const std::optional<navak::CardError>& Error, const navak::Status& Released, bool Reinstalled);
     void RemoveFromCard();
     void TellIfStillHeld(const navak::Status& Released);
     void EndOperation();

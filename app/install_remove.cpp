@@ -150,16 +150,7 @@ void TForm1::Reinstall(std::span<const std::byte> Payload, bool OneAtATime, cons
             outcome.released = FCard.Release();
             return outcome;
         },
-        [this](Outcome outcome) {
-            if (FailedOnCard(outcome.error)) {
-                HandBackAfterFailure(outcome.released);
-                return;
-            }
-            // A progress run left over from an earlier operation may have moved the bar meanwhile.
-            ProgressBar1->setValue(0);
-            Label2->setCaption(navak::texts::kInstalling);
-            HandOverToProgress(outcome.released);
-        });
+        [this](Outcome outcome) { InstallDone(outcome.error, outcome.released, true); });
 }
 
 void TForm1::InstallFresh(std::span<const std::byte> Payload, bool Opened, bool ResourceMade,
@@ -194,14 +185,20 @@ void TForm1::InstallFresh(std::span<const std::byte> Payload, bool Opened, bool 
             outcome.released = FCard.Release();
             return outcome;
         },
-        [this](Outcome outcome) {
-            if (FailedOnCard(outcome.error)) {
-                HandBackAfterFailure(outcome.released);
-                return;
-            }
-            Label2->setCaption(navak::texts::kInstalling);
-            HandOverToProgress(outcome.released);
-        });
+        [this](Outcome outcome) { InstallDone(outcome.error, outcome.released, false); });
+}
+
+void TForm1::InstallDone(const std::optional<navak::CardError>& Error, const navak::Status& Released, bool Reinstalled)
+{
+    if (FailedOnCard(Error)) {
+        HandBackAfterFailure(Released);
+        return;
+    }
+    // A progress run left over from an earlier operation may have moved the bar meanwhile.
+    if (Reinstalled)
+        ProgressBar1->setValue(0);
+    Label2->setCaption(navak::texts::kInstalling);
+    HandOverToProgress(Released);
 }
 
 void TForm1::SpeedButton2Click()
