@@ -582,7 +582,7 @@ def journeys(r):
     frame = app.wait_state("install working: buttons disabled, animation, bar moving", install_enabled=False,
                            remove_enabled=False, animation=True, status_text=True, bar_moving=True)
     shot("install-working", frame)
-    # The work is done inside the click; the progress run that follows only tells the user.
+    # The work is done before the bar moves; the progress run that follows only tells the user.
     check_card_holds(card, r.payloads["FONT05"])
     frame = app.wait_state("the completion text", FEEDBACK, animation=False, status_text=True,
                            install_enabled=False)
@@ -769,6 +769,41 @@ def full_card(room_for_fonts):
         frame = app.wait_idle("the window usable after the refusal", SHORT)
         r.screen.shot(f"full-card-{room_for_fonts}-after", frame)
         check(card.entries() == before, f"the card changed: {card.entries()}")
+
+    return case
+
+
+def nearly_full_card_holding_a_set(room_for_fonts):
+    """A card holding a set of the largest font, with room for `room_for_fonts` copies of the
+    default font beside it: one font at a time fits where a second set does not, and less than one
+    gets the room box before anything is written."""
+
+    def case(r):
+        card = r.card()
+        card.fonts().mkdir(parents=True)
+        for name in FONT_FILES:
+            (card.fonts() / name).write_bytes(r.payloads["FONT01"])
+        card.fill(leave=int(room_for_fonts * len(r.payloads["FONT05"])))
+        before = card.entries()
+        app = r.start()
+        app.pick_card()
+        app.click(INSTALL_BUTTON)
+        if room_for_fonts < 1:
+            box = app.message_box("navak")
+            r.screen.shot(f"nearly-full-card-{room_for_fonts}-no-room")
+            app.answer(box, "Return")
+            app.wait_idle("the window usable after the refusal", SHORT)
+            check(card.entries() == before, f"the card changed: {card.entries()}")
+            check(all((card.fonts() / name).read_bytes() == r.payloads["FONT01"] for name in FONT_FILES),
+                  "the old set changed")
+            return
+        app.answer(app.message_box("Confirm"), "Return")
+        frame = app.wait_state("the completion text", FEEDBACK, animation=False, status_text=True,
+                               install_enabled=False)
+        r.screen.shot(f"nearly-full-card-{room_for_fonts}-done", frame)
+        check(card.entries() == before, f"the card holds {card.entries()}")
+        for name in FONT_FILES:
+            check((card.fonts() / name).read_bytes() == r.payloads["FONT05"], f"{name} is not the new font")
 
     return case
 
@@ -1120,6 +1155,8 @@ CASES = {
         ("read-only card, remove", read_only_card_remove),
         ("full card, a little room", full_card(0.1)),
         ("full card, room for one font and a half", full_card(1.5)),
+        ("nearly full card holding a set, room for one font and a half", nearly_full_card_holding_a_set(1.5)),
+        ("nearly full card holding a set, room for half a font", nearly_full_card_holding_a_set(0.5)),
         ("fonts entry is a file", fonts_entry_is_a_file),
         ("mount point with spaces", mount_point_with_spaces),
         ("install durable before it is reported", durable_before_reported),
