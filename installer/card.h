@@ -54,7 +54,8 @@ public:
     // any of the four names changes, then put in place together. A failure before that point
     // leaves the card's fonts exactly as they were.
     [[nodiscard]] std::optional<CardError> WriteFontSet(std::span<const std::byte> payload);
-    // Puts the entries of `fonts`, `resource` and the root on the card.
+    // Puts all that the card's file system holds back on the card, then the entries of `fonts`,
+    // `resource` and the root.
     [[nodiscard]] std::optional<CardError> Flush();
     // After a failed fresh install: the empty folders it made are taken away again.
     void UndoFreshFolders();

@@ -165,20 +165,6 @@ public:
             : LastFailure();
     }
 
-    Status FlushFile(const QString& name) override
-    {
-        if (!IsPlainName(name))
-            return Failure(ERROR_INVALID_NAME);
-        // FlushFileBuffers wants a handle that may write; nothing is written through it.
-        HANDLE file = CreateFileW(Wide(Path(name)), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                  FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-        if (file == INVALID_HANDLE_VALUE)
-            return LastFailure();
-        const DWORD error = FlushFileBuffers(file) ? 0 : GetLastError();
-        CloseHandle(file);
-        return error == 0 ? Status() : Failure(error);
-    }
-
     Status SetAttributes(std::uint32_t attributes) override
     {
         return SetFileAttributesW(Wide(FPath), attributes) ? Status() : LastFailure();
@@ -186,6 +172,9 @@ public:
 
     // MOVEFILE_WRITE_THROUGH and FlushFileBuffers have already put each entry on the medium.
     Status Flush() override { return {}; }
+    // Windows moves a renamed file's whole entry, its size and first cluster with it, and the move
+    // is written through; flushing a whole volume would take an administrator's handle.
+    Status FlushFileSystem() override { return {}; }
 
     std::optional<Space> FreeSpace() override
     {

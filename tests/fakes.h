@@ -174,10 +174,6 @@ private:
         {
             return Call("Rename", from + QStringLiteral(" -> ") + Join(to), [&] { return FInner->Rename(from, to); });
         }
-        Status FlushFile(const QString& name) override
-        {
-            return Call("FlushFile", name, [&] { return FInner->FlushFile(name); });
-        }
         Status SetAttributes(std::uint32_t attributes) override
         {
             return Call("SetAttributes", QString(), [&] { return FInner->SetAttributes(attributes); });
@@ -185,6 +181,10 @@ private:
         Status Flush() override
         {
             return Call("Flush", QString(), [&] { return FInner->Flush(); });
+        }
+        Status FlushFileSystem() override
+        {
+            return Call("FlushFileSystem", QString(), [&] { return FInner->FlushFileSystem(); });
         }
         std::optional<Space> FreeSpace() override { return FOwner.space ? FOwner.space : FInner->FreeSpace(); }
 

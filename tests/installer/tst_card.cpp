@@ -162,17 +162,17 @@ private slots:
             return !line.startsWith("CreateFile") && !line.startsWith("VerifyFile") && !line.startsWith("Rename")
                 && !line.startsWith("Flush");
         });
-        // Each renamed file's own entry is flushed once the set is in place: FAT fills in its size
-        // and first cluster only then.
-        QCOMPARE(after.size(), 4 * 4 + 3);
+        // The whole file system is flushed first: on FAT a renamed file's entry gets its size and
+        // first cluster only so.
+        QCOMPARE(after.size(), 4 * 3 + 4);
         for (int i = 0; i < 4; ++i) {
             const QString temporary = after[i].section(u' ', 1);
             QVERIFY2(temporary.startsWith("resource/fonts/." + kNames[i] + "."), qPrintable(temporary));
             QCOMPARE(after[4 + i], "VerifyFile " + temporary);
             QCOMPARE(after[8 + i], "Rename " + temporary + " -> resource/fonts/" + kNames[i]);
-            QCOMPARE(after[12 + i], "FlushFile resource/fonts/" + kNames[i]);
         }
-        QCOMPARE(after.mid(16), (QStringList {"Flush resource/fonts", "Flush resource", "Flush ."}));
+        QCOMPARE(after.mid(12),
+                 (QStringList {"FlushFileSystem .", "Flush resource/fonts", "Flush resource", "Flush ."}));
         QVERIFY(card.OutsideUntouched());
     }
 
@@ -339,6 +339,7 @@ private slots:
                      "resource/fonts/Sans-Serif_Latin-Bold.ttf", "resource/fonts/Sans-Serif_Latin-Italic.ttf"}));
         QCOMPARE(files.Calls("RemoveFolder"), (QStringList {"resource/fonts", "resource"}));
         QCOMPARE(files.Calls("Flush"), QStringList {"."});
+        QCOMPARE(files.Calls("FlushFileSystem"), QStringList {"."});
         QCOMPARE(Tree(card.OnCard()), QStringList());
     }
 
@@ -348,8 +349,7 @@ private slots:
     {
         QTest::addColumn<QString>("call");
         QTest::addColumn<QString>("path");
-        QTest::newRow("a renamed font") << "FlushFile resource/fonts/Sans-Serif_Latin-Bold.ttf"
-                                        << "resource/fonts/Sans-Serif_Latin-Bold.ttf";
+        QTest::newRow("the file system") << "FlushFileSystem" << "";
         QTest::newRow("a folder") << "Flush resource/fonts" << "resource/fonts";
     }
     void failedFlushIsReported()
@@ -361,12 +361,13 @@ private slots:
         files.fail = FailWhere(call);
         auto opened = card.Open(files);
         QVERIFY(opened->CreateResourceDir() && !opened->CreateFontsDir());
-        const std::optional<CardError> written = opened->WriteFontSet(Bytes(Payload()));
-        const std::optional<CardError> error = written ? written : opened->Flush();
+        QVERIFY(!opened->WriteFontSet(Bytes(Payload())));
+        const std::optional<CardError> error = opened->Flush();
         QVERIFY(error && error->step == CardError::Step::Flush);
-        QCOMPARE(error->path, card.OnCard(path));
-        QCOMPARE(DescribeError(*error),
-                 "Cannot write \"" + card.OnCard(path) + "\" through to the card. " + qt_error_string(EIO));
+        // The drive's own root keeps its separator, as the user picked it.
+        const QString shown = path.isEmpty() ? card.AsDrive().root : card.OnCard(path);
+        QCOMPARE(error->path, shown);
+        QCOMPARE(DescribeError(*error), "Cannot write \"" + shown + "\" through to the card. " + qt_error_string(EIO));
         QCOMPARE(card.Fonts(), Sorted(kNames));
         QVERIFY(card.HoldsSet(Payload()));
     }
