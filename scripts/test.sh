@@ -4,9 +4,9 @@
 # AddressSanitizer and UBSan.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
+scripts/install-deps.sh test
 
-scripts/build.sh build
+scripts/build.sh build -DNAVAK_BUILD_TESTS=ON
 ctest --test-dir build --output-on-failure -j2
 
 if [ "${NAVAK_SKIP_SANITIZERS:-0}" != 1 ]; then
