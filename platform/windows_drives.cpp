@@ -1,6 +1,9 @@
 #include "platform/windows_drives.h"
 
-#ifndef NOMINMAX
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX  // Qt's build defines it already
 #define NOMINMAX
 #endif
 #include <windows.h>

@@ -1,8 +1,19 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that building, running and testing Navak need. Does nothing
 # when they are all present; needs root (or sudo) otherwise.
+#   scripts/install-deps.sh           # the Linux build and its tests
+#   scripts/install-deps.sh windows   # the Windows cross build, Wine to test it, NSIS to ship it
 set -euo pipefail
 
+if [ "${1:-}" = windows ]; then
+  packages=(
+    g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-tools
+    qt6-base-dev qt6-base-dev-tools qt6-translations-l10n cmake ninja-build xz-utils
+    nsis zip unzip wine wine64 xvfb xauth xdotool imagemagick python3
+    # Qt for Windows from Debian's own source, when no prebuilt copy is at hand.
+    dpkg-dev patch ca-certificates
+  )
+else
 packages=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
@@ -16,6 +27,7 @@ packages=(
   qemu-system-x86 linux-image-amd64 kmod busybox-static cpio xz-utils mtools exfatprogs
   desktop-file-utils appstream lintian dpkg-dev file man-db
 )
+fi
 
 missing=()
 for package in "${packages[@]}"; do
