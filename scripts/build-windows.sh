@@ -5,8 +5,9 @@
 #   scripts/build-windows.sh [build-folder] [more CMake options]
 #
 # Qt 6.4.2 for Windows comes from the cache ($NAVAK_QT_WINDOWS, else ~/.cache/navak/); an empty
-# cache is filled from the prebuilt archive when one is found (its sha256 checked), otherwise
-# scripts/build-qt-windows.sh builds Qt from Debian's own source (half an hour on two cores).
+# cache is filled from the prebuilt archive when one is found (its sha256 checked, its DLLs
+# checked), otherwise scripts/build-qt-windows.sh builds Qt from Debian's own source (half an hour
+# on two idle cores).
 # Exit status 77: this machine cannot cross-build (no apt-get to install the tools); it says why.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -35,21 +36,35 @@ find_archive() {
   return 1
 }
 
+# A copy of Qt whose DLLs the Windows loader would choke on is never used (scripts/check-windows-dlls.py).
+if [ -f "$qt/.navak-qt-ready" ] && ! scripts/check-windows-dlls.py "$qt"; then
+  echo "Qt for Windows in $qt is damaged (above): making it again" >&2
+  rm -f "$qt/.navak-qt-ready"
+fi
 # The cache holds a finished Qt only: it is unpacked or installed beside, then moved in place.
 if [ ! -f "$qt/.navak-qt-ready" ]; then
   mkdir -p "$(dirname "$qt")"
   rm -rf "$qt.partial"
+  made=""
   if archive=$(find_archive); then
-    echo "Qt for Windows: unpacking $archive into $qt"
+    echo "Qt for Windows: unpacking $archive"
     echo "$qt_archive_sha256  $archive" | sha256sum --check --quiet
     mkdir -p "$qt.partial"
     tar -xJf "$archive" -C "$qt.partial" --strip-components=1
-    echo "prebuilt $qt_archive_sha256" >"$qt.partial/.navak-qt-ready"
-  else
-    echo "Qt for Windows: no prebuilt archive found; building it from Debian's source into $qt"
-    scripts/build-qt-windows.sh "$qt.partial"
-    echo "built from source" >"$qt.partial/.navak-qt-ready"
+    if scripts/check-windows-dlls.py "$qt.partial"; then
+      made="prebuilt $qt_archive_sha256"
+    else
+      echo "Qt for Windows: $archive is damaged (above); building Qt from source instead" >&2
+      rm -rf "$qt.partial"
+    fi
   fi
+  if [ -z "$made" ]; then
+    echo "Qt for Windows: building it from Debian's source (about half an hour on two cores)"
+    scripts/build-qt-windows.sh "$qt.partial"
+    scripts/check-windows-dlls.py "$qt.partial"
+    made="built from source"
+  fi
+  echo "$made" >"$qt.partial/.navak-qt-ready"
   rm -rf "$qt"
   mv "$qt.partial" "$qt"
 fi
@@ -63,6 +78,9 @@ cmake -G Ninja -S . -B "$dir" \
   -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
   -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
 cmake --build "$dir" -j2
-(cd "$dir" && cpack -G "ZIP;NSIS" >cpack.log) || { cat "$dir/cpack.log"; exit 1; }
-echo "Windows build: $(($(date +%s) - start)) s; packages:"
-ls -1 "$dir"/navak-*-win64.zip "$dir"/navak-*-setup.exe
+# NAVAK_WINDOWS_PACKAGES=0 leaves the packages out (tests/mutants/run.py builds only to test).
+if [ "${NAVAK_WINDOWS_PACKAGES:-1}" != 0 ]; then
+  (cd "$dir" && cpack -G "ZIP;NSIS" >cpack.log) || { cat "$dir/cpack.log"; exit 1; }
+  ls -1 "$dir"/navak-*-win64.zip "$dir"/navak-*-setup.exe
+fi
+echo "Windows build: $(($(date +%s) - start)) s"

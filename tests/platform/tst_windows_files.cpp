@@ -2,6 +2,7 @@
 // finds under a name (links, folders, names that try to climb out), the flushed write and its
 // unbuffered read-back, the volume check, the attributes and the room. The drive is E: of the
 // tests' Wine prefix (tests/wine/run.sh) or NAVAK_CARD_ROOT; a temporary folder elsewhere.
+#include "folder_calls.h"
 #include "platform/windows_file_system.h"
 #include "tests/file_helpers.h"
 #include "tests/links.h"
@@ -11,32 +12,25 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <functional>
-#include <map>
-
 using navak::EntryKind;
 using navak::Folder;
 using navak::Status;
 using navak::WindowsFileSystem;
 
 using testfiles::Bytes;
+using testfiles::Entries;
+using testfiles::Payload;
 using testfiles::ReadAll;
 
 namespace {
 
-// The Windows error codes the rows expect, spelt as winerror.h spells them.
+// More of winerror.h's numbers.
 enum : int {
-    ERROR_FILE_NOT_FOUND = 2,
-    ERROR_PATH_NOT_FOUND = 3,
-    ERROR_ACCESS_DENIED = 5,
-    ERROR_NOT_SAME_DEVICE = 17,
-    ERROR_CRC = 23,
-    ERROR_FILE_EXISTS = 80,
-    ERROR_INVALID_NAME = 123,
-    ERROR_DIR_NOT_EMPTY = 145,
-    ERROR_ALREADY_EXISTS = 183,
-    ERROR_DIRECTORY = 267,
+    kWinPathNotFound = 3,
+    kWinNotSameDevice = 17,
+    kWinCrc = 23,
 };
+using foldercalls::kWinFileNotFound;
 constexpr std::uint32_t kReparsePoint = 0x400;
 
 // A fresh folder on the drive, named after `pattern`.
@@ -45,19 +39,6 @@ QString OnDrive(const char* pattern)
     const QString drive =
         qEnvironmentVariableIsSet("NAVAK_CARD_ROOT") ? qEnvironmentVariable("NAVAK_CARD_ROOT") : QDir::tempPath();
     return QDir(drive).filePath(QString::fromLatin1(pattern));
-}
-
-QByteArray Payload(qsizetype size)
-{
-    QByteArray bytes(size, Qt::Uninitialized);
-    for (qsizetype i = 0; i < size; ++i)
-        bytes[i] = char((i * 7 + i / 251) % 256);
-    return bytes;
-}
-
-QStringList Entries(const QString& folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 // What stands under a path, links not followed.
@@ -97,41 +78,7 @@ private slots:
 
 void WindowsFileSystemTests::calls_data()
 {
-    QTest::addColumn<QString>("call");
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<int>("error");
-    QTest::addColumn<QString>("afterwards");
-
-    // The fixture: folder\ (empty), full\inner.txt, file.txt, link -> outside\ (a folder beside the
-    // card holding keep.txt), filelink -> outside\keep.txt.
-    const auto row = [](const char* name, const char* call, const char* target, int error, const char* afterwards) {
-        QTest::newRow(name) << QString(call) << QString(target) << error << QString(afterwards);
-    };
-    row("make a folder", "MakeFolder", "new", 0, "folder");
-    row("make fails where a folder is", "MakeFolder", "folder", ERROR_ALREADY_EXISTS, "folder");
-    row("make fails where a link is", "MakeFolder", "link", ERROR_ALREADY_EXISTS, "link");
-    row("make refuses a name that climbs out", "MakeFolder", "..\\escaped", ERROR_INVALID_NAME, "nothing");
-    row("make refuses a slash", "MakeFolder", "folder/inner", ERROR_INVALID_NAME, "nothing");
-    row("make refuses a drive", "MakeFolder", "C:escaped", ERROR_INVALID_NAME, "nothing");
-    row("open a folder", "OpenFolder", "folder", 0, "folder");
-    row("open refuses a link to a folder", "OpenFolder", "link", ERROR_DIRECTORY, "link");
-    row("open refuses a file", "OpenFolder", "file.txt", ERROR_DIRECTORY, "file");
-    row("open refuses the parent", "OpenFolder", "..", ERROR_INVALID_NAME, "folder");
-    row("remove an empty folder", "RemoveFolder", "folder", 0, "nothing");
-    row("remove fails on a full folder", "RemoveFolder", "full", ERROR_DIR_NOT_EMPTY, "folder");
-    row("remove leaves a link to a folder", "RemoveFolder", "link", ERROR_DIRECTORY, "link");
-    row("remove fails on a file", "RemoveFolder", "file.txt", ERROR_DIRECTORY, "file");
-    row("delete a file", "DeleteFile", "file.txt", 0, "nothing");
-    row("delete takes a link, not its file", "DeleteFile", "filelink", 0, "nothing");
-    row("delete fails on a folder", "DeleteFile", "folder", ERROR_ACCESS_DENIED, "folder");
-    row("delete fails where nothing is", "DeleteFile", "missing", ERROR_FILE_NOT_FOUND, "nothing");
-    row("create a new file", "CreateFile", "new.ttf", 0, "file");
-    row("create never opens a file there", "CreateFile", "file.txt", ERROR_FILE_EXISTS, "file");
-    row("create never follows a link", "CreateFile", "filelink", ERROR_FILE_EXISTS, "link");
-    row("rename replaces a file", "Rename", "file.txt", 0, "file");
-    row("rename replaces a link itself", "Rename", "filelink", 0, "file");
-    row("rename fails onto a folder", "Rename", "folder", ERROR_ACCESS_DENIED, "folder");
-    row("rename refuses a name that climbs out", "Rename", "..\\escaped", ERROR_INVALID_NAME, "nothing");
+    foldercalls::AddRows();
 }
 
 void WindowsFileSystemTests::calls()
@@ -157,20 +104,7 @@ void WindowsFileSystemTests::calls()
     QVERIFY(root);
 
     const QByteArray data = "font";
-    const std::map<QString, std::function<Status()>> calls {
-        {"MakeFolder", [&] { return root->MakeFolder(name); }},
-        {"OpenFolder",
-         [&] {
-             Status status;
-             const auto opened = root->OpenFolder(name, status);
-             return opened || !status.Ok() ? status : Status::Failure(-1, "opened nothing");
-         }},
-        {"RemoveFolder", [&] { return root->RemoveFolder(name); }},
-        {"DeleteFile", [&] { return root->DeleteFile(name); }},
-        {"CreateFile", [&] { return root->CreateFile(name, Bytes(data)); }},
-        {"Rename", [&] { return root->Rename("source.tmp", name); }},
-    };
-    const Status status = calls.at(call)();
+    const Status status = foldercalls::Call(*root, call, name, Bytes(data));
     QCOMPARE(status.Code(), error);
     QCOMPARE(status.Reason().isEmpty(), error == 0);
     const QString path = card.filePath(QString(name).replace(u'\\', u'/'));
@@ -215,10 +149,10 @@ void WindowsFileSystemTests::writtenFileReadsBack()
     // One byte off anywhere, or a length that differs, is a difference.
     QByteArray other = payload;
     other[300000] = char(other[300000] ^ 0x20);
-    QCOMPARE(root->VerifyFile("font.ttf", Bytes(other)).Code(), ERROR_CRC);
-    QCOMPARE(root->VerifyFile("font.ttf", Bytes(payload.left(payload.size() - 1))).Code(), ERROR_CRC);
-    QCOMPARE(root->VerifyFile("font.ttf", Bytes(payload + "x")).Code(), ERROR_CRC);
-    QCOMPARE(root->FlushFile("missing.ttf").Code(), ERROR_FILE_NOT_FOUND);
+    QCOMPARE(root->VerifyFile("font.ttf", Bytes(other)).Code(), kWinCrc);
+    QCOMPARE(root->VerifyFile("font.ttf", Bytes(payload.left(payload.size() - 1))).Code(), kWinCrc);
+    QCOMPARE(root->VerifyFile("font.ttf", Bytes(payload + "x")).Code(), kWinCrc);
+    QCOMPARE(root->FlushFile("missing.ttf").Code(), kWinFileNotFound);
 }
 
 // Another card in the reader has another serial number; a letter with no card has no root.
@@ -231,11 +165,11 @@ void WindowsFileSystemTests::rootMustBeTheListedVolume()
     QVERIFY(WindowsFileSystem().OpenDriveRoot({root, serial}, status));
     QVERIFY(status.Ok());
     QVERIFY(!WindowsFileSystem().OpenDriveRoot({root, serial + 1}, status));
-    QCOMPARE(status.Code(), ERROR_NOT_SAME_DEVICE);
+    QCOMPARE(status.Code(), kWinNotSameDevice);
     QVERIFY(!WindowsFileSystem().OpenDriveRoot({root + "missing\\", serial}, status));
-    QCOMPARE(status.Code(), ERROR_FILE_NOT_FOUND);
+    QCOMPARE(status.Code(), kWinFileNotFound);
     QVERIFY(!WindowsFileSystem().OpenDriveRoot({QStringLiteral("Q:\\"), serial}, status));
-    QCOMPARE(status.Code(), ERROR_PATH_NOT_FOUND);
+    QCOMPARE(status.Code(), kWinPathNotFound);
 }
 
 void WindowsFileSystemTests::attributesAndRoom()
