@@ -3,7 +3,7 @@
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
-#ifndef NOMINMAX  // Qt's build defines it already
+#ifndef NOMINMAX  // std::min and std::max, not the macros; Qt's build defines it already
 #define NOMINMAX
 #endif
 #include <windows.h>

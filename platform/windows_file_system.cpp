@@ -3,8 +3,8 @@
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
-#ifndef NOMINMAX  // Qt's build defines it already
-#define NOMINMAX  // std::min and std::max, not the macros
+#ifndef NOMINMAX  // std::min and std::max, not the macros; Qt's build defines it already
+#define NOMINMAX
 #endif
 #include <windows.h>
 // windows.h names its ANSI-or-wide variants by macros that would rename Folder's own methods here;

@@ -81,6 +81,8 @@ cmake --build "$dir" -j2
 # NAVAK_WINDOWS_PACKAGES=0 leaves the packages out (tests/mutants/run.py builds only to test).
 if [ "${NAVAK_WINDOWS_PACKAGES:-1}" != 0 ]; then
   (cd "$dir" && cpack -G "ZIP;NSIS" >cpack.log) || { cat "$dir/cpack.log"; exit 1; }
+  # What was packed, after CPack stripped it, must still load.
+  scripts/check-windows-dlls.py "$dir/_CPack_Packages/win64/ZIP"
   ls -1 "$dir"/navak-*-win64.zip "$dir"/navak-*-setup.exe
 fi
 echo "Windows build: $(($(date +%s) - start)) s"

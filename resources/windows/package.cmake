@@ -44,6 +44,7 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
 set(CPACK_PACKAGE_HOMEPAGE_URL "https://${NAVAK_WEBSITE_HOST}/")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_PACKAGE_INSTALL_DIRECTORY Navak)
+set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY Navak)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_GENERATOR "ZIP;NSIS")
 # The zip unpacks to one folder named like itself; the setup is named for what it does.
@@ -57,8 +58,9 @@ set(CPACK_NSIS_MUI_UNIICON ${PROJECT_SOURCE_DIR}/resources/icons/navak.ico)
 set(CPACK_NSIS_INSTALLED_ICON_NAME navak.exe)
 set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
 set(CPACK_NSIS_MODIFY_PATH OFF)
-# One Start-menu entry, the program itself; the uninstaller is in Windows' list of programs.
+# A Start-menu folder with the program and its uninstaller, which Windows' list of programs names too.
 set(CPACK_PACKAGE_EXECUTABLES navak "${NAVAK_DISPLAY_NAME}")
+set(CPACK_NSIS_EXECUTABLES_DIRECTORY .)
 set(CPACK_NSIS_URL_INFO_ABOUT "https://${NAVAK_WEBSITE_HOST}/")
 set(CPACK_NSIS_CONTACT "${NAVAK_CONTACT_EMAIL}")
 include(CPack)

@@ -52,7 +52,7 @@ wineserver --wait
 [ -f "$programs/navak.exe" ] && [ -f "$programs/Uninstall.exe" ] && [ -f "$programs/platforms/qwindows.dll" ] ||
   fail "the setup did not install navak.exe, its plugins and Uninstall.exe into C:\\Program Files\\Navak"
 cmp -s "$programs/navak.exe" "$folder/navak.exe" || fail "the setup installed another navak.exe than the zip's"
-[ "$(start_menu)" = "Navak SMS.lnk" ] || fail "the Start menu holds '$(start_menu)', not 'Navak SMS.lnk'"
+start_menu | grep -qx "Navak SMS.lnk" || fail "the Start menu holds '$(start_menu)', not 'Navak SMS.lnk'"
 wine_run reg query "$uninstall_key" >"$results/uninstall-key.txt" 2>&1 ||
   fail "the setup registered no uninstaller with Windows"
 
