@@ -17,7 +17,7 @@ shift || true
 
 qt_version=6.4.2
 qt_archive_name=qt-$qt_version-mingw-w64-x86_64.tar.xz
-qt_archive_sha256=4976beb05a2de20101f21d8a2482b7490e9864d446facd91d9fecb032474c6c5
+qt_archive_sha256=${NAVAK_QT_ARCHIVE_SHA256:-4976beb05a2de20101f21d8a2482b7490e9864d446facd91d9fecb032474c6c5}
 cache="${XDG_CACHE_HOME:-$HOME/.cache}/navak"
 qt="${NAVAK_QT_WINDOWS:-$cache/qt-$qt_version-mingw-w64-x86_64}"
 
@@ -26,7 +26,8 @@ if ! scripts/install-deps.sh windows; then
   exit 77
 fi
 
-# The prebuilt Qt: named by $NAVAK_QT_ARCHIVE, or kept beside the checkout in shared/windows/.
+# The prebuilt Qt: named by $NAVAK_QT_ARCHIVE (with its $NAVAK_QT_ARCHIVE_SHA256), or kept beside
+# the checkout in shared/windows/.
 find_archive() {
   local candidate
   for candidate in "${NAVAK_QT_ARCHIVE:-}" "$root/../shared/windows/$qt_archive_name" \
@@ -48,10 +49,11 @@ if [ ! -f "$qt/.navak-qt-ready" ]; then
   made=""
   if archive=$(find_archive); then
     echo "Qt for Windows: unpacking $archive"
-    echo "$qt_archive_sha256  $archive" | sha256sum --check --quiet
     mkdir -p "$qt.partial"
-    tar -xJf "$archive" -C "$qt.partial" --strip-components=1
-    if scripts/check-windows-dlls.py "$qt.partial"; then
+    if ! echo "$qt_archive_sha256  $archive" | sha256sum --check --quiet; then
+      echo "Qt for Windows: $archive is not the archive whose sha256 is $qt_archive_sha256" >&2
+      rm -rf "$qt.partial"
+    elif tar -xJf "$archive" -C "$qt.partial" --strip-components=1 && scripts/check-windows-dlls.py "$qt.partial"; then
       made="prebuilt $qt_archive_sha256"
     else
       echo "Qt for Windows: $archive is damaged (above); building Qt from source instead" >&2
