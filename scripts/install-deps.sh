@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages that Navak needs, for one of two jobs:
+# Installs the Debian 12 packages that Navak needs, for one job:
 #   install-deps.sh run     build the program, start it (on a virtual screen where there is no
 #                           display) and make its Debian package
 #   install-deps.sh test    all of that, and every tool the tests use (the default)
-#   install-deps.sh --print run|test   only lists the packages
+#   install-deps.sh windows the Windows cross build, Wine to test it, NSIS to ship it
+#   install-deps.sh --print run|test|windows   only lists the packages
 # Does nothing when they are all present; needs root (or sudo) otherwise.
 set -euo pipefail
 
@@ -32,10 +33,18 @@ test_packages=(
   qemu-system-x86 linux-image-amd64 kmod busybox-static cpio xz-utils mtools exfatprogs
   desktop-file-utils appstream lintian man-db
 )
+windows_packages=(
+  g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-tools
+  qt6-base-dev qt6-base-dev-tools qt6-translations-l10n cmake ninja-build xz-utils
+  nsis zip unzip wine wine64 xvfb xauth xdotool imagemagick python3
+  # Qt for Windows from Debian's own source, when no prebuilt copy is at hand.
+  dpkg-dev patch ca-certificates
+)
 case "$job" in
   run) packages=("${run_packages[@]}") ;;
   test) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
-  *) echo "usage: install-deps.sh [--print] run|test" >&2; exit 2 ;;
+  windows) packages=("${windows_packages[@]}") ;;
+  *) echo "usage: install-deps.sh [--print] run|test|windows" >&2; exit 2 ;;
 esac
 if [ $print = 1 ]; then
   printf '%s\n' "${packages[@]}"
