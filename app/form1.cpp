@@ -38,6 +38,8 @@ TForm1::TForm1(navak::Platform Platform, QWidget* Parent)
     , Timer1(new QTimer(this))
     , Timer2(new QTimer(this))
     , FPlatform(Platform)
+    , FCard(Platform.files, Platform.drives)
+    , FWorker(this)
 {
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(20);
@@ -89,6 +91,9 @@ void TForm1::FormCreate()
 
 bool TForm1::eventFilter(QObject* Watched, QEvent* Event)
 {
+    // While the card works, nothing the user does may start anything else.
+    if (FWorker.Busy() && Event->isInputEvent())
+        return true;
     // The layout gives text heights in pixels, as the platform it was drawn on does, and a
     // negative height means the character height. Point sizes would grow with the screen's DPI.
     // Each control gets its height just after its face, and both are put right at once.

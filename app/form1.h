@@ -2,7 +2,8 @@
 // The program's one window. Its layout lives in form1.ui; the handlers bound there by name are
 // defined beside the subsystem that owns them (installer/, calendar/, app/chrome.cpp).
 
-#include "installer/card.h"
+#include "app/card_worker.h"
+#include "installer/card_session.h"
 #include "platform/platform.h"
 #include "ui_form1.h"
 
@@ -22,6 +23,9 @@ public:
     QTimer* Timer2;
 
     bool IsDragging() const { return Dragging; }
+    // An install or removal is under way: from the click until its progress run starts, or until
+    // it ends without one.
+    bool Working() const { return FWorking; }
 
 public slots:
     void Shape1MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
@@ -53,6 +57,7 @@ protected:
     void changeEvent(QEvent* Event) override;
     void showEvent(QShowEvent* Event) override;
     void paintEvent(QPaintEvent* Event) override;
+    void closeEvent(QCloseEvent* Event) override;
 
 private:
     void OpenToKeyboardAndAssistiveTechnology();
@@ -62,11 +67,34 @@ private:
     void FollowScale();
     void ScreenChanged(QScreen* Screen);
     QString PersianWeekdayName();
-    std::unique_ptr<navak::Card> OpenPickedCard();
-    bool RefuseWithoutRoom(navak::Card& Card, std::size_t PayloadSize);
+    bool RefuseWithoutRoom(const std::optional<navak::Room>& Room);
     bool FailedOnCard(const std::optional<navak::CardError>& Error);
     void ReturnToIdle();
     void RefuseUnlistedDrive(const QString& Text);
+    void Reinstall(std::span<const std::byte> Payload, bool OneAtATime, const std::optional<navak::Room>& Room);
+    void InstallFresh(std::span<const std::byte> Payload, bool Opened, bool ResourceMade,
+                      const std::optional<navak::Room>& Room);
+    void RemoveFromCard();
+    void TellIfStillHeld(const navak::Status& Released);
+    void EndOperation();
+    void HandOverToProgress(const navak::Status& Released);
+    void HandBackAfterFailure(const navak::Status& Released);
+    void HoldInput(bool Hold);
+    void CloseOnceLetGo();
+
+    // One step of the card work on the card's thread, then `Then` with its result on this one.
+    // Meanwhile the window paints, but takes no click or key, and a close waits for the step.
+    template <typename Result> void OnCard(std::function<Result()> Work, std::function<void(Result)> Then)
+    {
+        HoldInput(true);
+        FWorker.Run<Result>(std::move(Work), [this, Then = std::move(Then)](Result result) {
+            HoldInput(false);
+            if (FCloseWhenDone)
+                CloseOnceLetGo();
+            else
+                Then(std::move(result));
+        });
+    }
     void StartAnimation(TCommonAVI Clip);
 
     navak::Platform FPlatform;
@@ -77,6 +105,13 @@ private:
     bool FRenderingForMask = false;
     bool FFollowingScreens = false;
     QMetaObject::Connection FScaleConnection;
+    // Used on the card's thread only while a step runs there.
+    navak::CardSession FCard;
+    bool FWorking = false;
+    bool FCloseWhenDone = false;
+    bool FHeldButtons[2] = {true, true};
+    // Last, so that it is the first to go: a step under way ends before anything it uses.
+    navak::CardWorker FWorker;
 };
 
 namespace navak {

@@ -1,15 +1,33 @@
-// Install and Remove: the card is checked and the work done inside the click, then the progress
-// timer takes over to tell the user. The work itself is the card's (installer/card.h); these
-// handlers keep the order of what the user sees.
+// Install and Remove. Each handler keeps the order of what the user sees; the card work itself is
+// the card's (installer/card.h) and runs on the card's own thread in a few steps, so that the
+// window paints and plays its animation however slowly the card answers. Between the steps, on
+// the window's thread, come the boxes and the changes the user sees.
 
 #include "app/form1.h"
-#include "installer/card.h"
 #include "installer/card_layout.h"
 #include "installer/payload.h"
 #include "installer/texts.h"
 
-#include <QCoreApplication>
 #include <QLocale>
+
+namespace {
+
+// What the look at the card before a question found.
+struct InstallLook {
+    bool opened = false;
+    bool installed = false;
+    std::optional<navak::Room> room;
+    bool resourceMade = false;
+};
+
+// What the work on the card came to, the card let go of (and unmounted where it was mounted for it).
+struct Outcome {
+    std::optional<navak::CardError> error;
+    bool fontLeft = false;
+    navak::Status released;
+};
+
+}  // namespace
 
 void TForm1::RefuseUnlistedDrive(const QString& Text)
 {
@@ -36,23 +54,16 @@ void TForm1::ReturnToIdle()
     Timer1->stop();
 }
 
-std::unique_ptr<navak::Card> TForm1::OpenPickedCard()
+bool TForm1::RefuseWithoutRoom(const std::optional<navak::Room>& Room)
 {
-    // Only a drive the system lists as removable right now; the field's text has to be its root.
-    return navak::Card::Open(FPlatform.files, FPlatform.drives.RemovableDrives(), ComboBox1->currentText());
-}
-
-bool TForm1::RefuseWithoutRoom(navak::Card& Card, std::size_t PayloadSize)
-{
-    const std::optional<navak::Room> room = Card.RoomToInstall(PayloadSize);
-    if (!room || room->Fits())
+    if (!Room || Room->Fits())
         return false;
     // Each size is isolated left to right, so that its number and unit keep their order inside the
     // Persian sentence.
     const auto size = [](std::uint64_t bytes) {
         return QChar(0x2066) + QLocale().formattedDataSize(qint64(bytes)) + QChar(0x2069);
     };
-    FPlatform.dialogs.ShowMessage(navak::texts::kNotEnoughRoom.arg(size(room->needed), size(room->free)));
+    FPlatform.dialogs.ShowMessage(navak::texts::kNotEnoughRoom.arg(size(Room->needed), size(Room->free)));
     Label2->setVisible(false);
     return true;
 }
@@ -68,6 +79,8 @@ bool TForm1::FailedOnCard(const std::optional<navak::CardError>& Error)
 
 void TForm1::SpeedButton1Click()
 {
+    if (FWorking)
+        return;
     if (ComboBox1->currentText().isEmpty()) {
         FPlatform.dialogs.ShowMessage(navak::texts::kSpecifyDrivePath);
         return;
@@ -81,90 +94,174 @@ void TForm1::SpeedButton1Click()
 
     Label2->setVisible(true);
     Label2->setCaption(navak::texts::kPleaseWait);
-    // The wait text must be on screen before the card is touched; the user's own clicks and keys
-    // wait until the work is done, so no second operation can start inside this one.
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     ProgressBar1->setValue(0);
 
     const std::optional<std::span<const std::byte>> payload =
         navak::FindPayload(QStringLiteral("FIL"), FontResourceName);
-    const std::unique_ptr<navak::Card> card = OpenPickedCard();
-    if (card)
-        card->ClearLeftovers();
-    if (card && payload && card->FontsDirExists()) {
-        if (RefuseWithoutRoom(*card, payload->size()))
-            return;
-        if (!FPlatform.dialogs.Confirm(navak::texts::kAlreadyInstalled)) {
-            Label2->setVisible(false);
-            return;
-        }
-        SpeedButton1->setEnabled(false);
-        SpeedButton2->setEnabled(false);
-        StartAnimation(aviCopyFile);
-        card->MarkResourceDir();  // FAT alone keeps the bits; the phone does not depend on them
-        if (FailedOnCard(card->WriteFontSet(*payload)) || FailedOnCard(card->Flush()))
-            return;
-        // A progress run left over from an earlier operation may have moved the bar meanwhile.
-        ProgressBar1->setValue(0);
-    } else {
-        if (card && payload && RefuseWithoutRoom(*card, payload->size()))
-            return;
-        // Creating the folder is the test that the card can be written at all. A card taken out
-        // or swapped since it was picked never gets this far.
-        if (!card || !payload || !card->CreateResourceDir()) {
-            FPlatform.dialogs.ShowMessage(navak::texts::kCannotInstall);
-            Label2->setVisible(false);
-            return;
-        }
-        StartAnimation(aviCopyFile);
-        SpeedButton1->setEnabled(false);
-        SpeedButton2->setEnabled(false);
-        std::optional<navak::CardError> error = card->CreateFontsDir();
-        if (!error) {
-            card->MarkResourceDir();  // as above
-            error = card->WriteFontSet(*payload);
-        }
-        if (error)
-            card->UndoFreshFolders();
-        if (FailedOnCard(error) || FailedOnCard(card->Flush()))
-            return;
+    FWorking = true;
+    const QString root = ComboBox1->currentText();
+    OnCard<InstallLook>(
+        [this, root, payload] {
+            InstallLook look;
+            navak::Card* card = payload ? FCard.Open(root) : nullptr;
+            look.opened = card != nullptr;
+            if (!card)
+                return look;
+            look.installed = card->FontsDirExists();
+            look.room = card->RoomToInstall(payload->size());
+            // Creating the folder is the test that the card can be written at all. A card taken
+            // out or swapped since it was picked never gets this far.
+            if (!look.installed && (!look.room || look.room->Fits()))
+                look.resourceMade = card->CreateResourceDir();
+            return look;
+        },
+        [this, payload](InstallLook look) {
+            if (look.opened && look.installed)
+                Reinstall(*payload, look.room && look.room->oneAtATime, look.room);
+            else
+                InstallFresh(*payload, look.opened, look.resourceMade, look.room);
+        });
+}
+
+void TForm1::Reinstall(std::span<const std::byte> Payload, bool OneAtATime, const std::optional<navak::Room>& Room)
+{
+    if (RefuseWithoutRoom(Room)) {
+        EndOperation();
+        return;
     }
-    Label2->setCaption(navak::texts::kInstalling);
-    navak::Enable(Timer1);
+    if (!FPlatform.dialogs.Confirm(navak::texts::kAlreadyInstalled)) {
+        Label2->setVisible(false);
+        EndOperation();
+        return;
+    }
+    SpeedButton1->setEnabled(false);
+    SpeedButton2->setEnabled(false);
+    StartAnimation(aviCopyFile);
+    OnCard<Outcome>(
+        [this, Payload, OneAtATime] {
+            navak::Card& card = *FCard.Get();
+            // Only now that the user said Yes: on No the card stays as it was.
+            card.ClearLeftovers();
+            card.MarkResourceDir();  // FAT alone keeps the bits; the phone does not depend on them
+            Outcome outcome;
+            outcome.error = OneAtATime ? card.ReplaceFontsOneAtATime(Payload) : card.WriteFontSet(Payload);
+            if (!outcome.error)
+                outcome.error = card.Flush();
+            outcome.released = FCard.Release();
+            return outcome;
+        },
+        [this](Outcome outcome) {
+            if (FailedOnCard(outcome.error)) {
+                HandBackAfterFailure(outcome.released);
+                return;
+            }
+            // A progress run left over from an earlier operation may have moved the bar meanwhile.
+            ProgressBar1->setValue(0);
+            Label2->setCaption(navak::texts::kInstalling);
+            HandOverToProgress(outcome.released);
+        });
+}
+
+void TForm1::InstallFresh(std::span<const std::byte> Payload, bool Opened, bool ResourceMade,
+                          const std::optional<navak::Room>& Room)
+{
+    if (Opened && RefuseWithoutRoom(Room)) {
+        EndOperation();
+        return;
+    }
+    if (!ResourceMade) {
+        FPlatform.dialogs.ShowMessage(navak::texts::kCannotInstall);
+        Label2->setVisible(false);
+        EndOperation();
+        return;
+    }
+    StartAnimation(aviCopyFile);
+    SpeedButton1->setEnabled(false);
+    SpeedButton2->setEnabled(false);
+    OnCard<Outcome>(
+        [this, Payload] {
+            navak::Card& card = *FCard.Get();
+            Outcome outcome;
+            outcome.error = card.CreateFontsDir();
+            if (!outcome.error) {
+                card.MarkResourceDir();  // as above
+                outcome.error = card.WriteFontSet(Payload);
+            }
+            if (outcome.error)
+                card.UndoFreshFolders();
+            else
+                outcome.error = card.Flush();
+            outcome.released = FCard.Release();
+            return outcome;
+        },
+        [this](Outcome outcome) {
+            if (FailedOnCard(outcome.error)) {
+                HandBackAfterFailure(outcome.released);
+                return;
+            }
+            Label2->setCaption(navak::texts::kInstalling);
+            HandOverToProgress(outcome.released);
+        });
 }
 
 void TForm1::SpeedButton2Click()
 {
+    if (FWorking)
+        return;
     if (ComboBox1->currentIndex() < 0) {
         RefuseUnlistedDrive(navak::texts::kChooseDriveFromList);
         return;
     }
     OperationKind = 2;
+    FWorking = true;
+    const QString root = ComboBox1->currentText();
     // A drive no longer listed, or one whose folders are links or other things, holds nothing of ours.
-    const std::unique_ptr<navak::Card> card = OpenPickedCard();
-    if (card)
-        card->ClearLeftovers();
-    if (!card || !card->FontsDirExists()) {
-        FPlatform.dialogs.ShowMessage(navak::texts::kNotPresent);
-        return;
-    }
-    if (!FPlatform.dialogs.Confirm(navak::texts::kConfirmRemoval))
-        return;
-    StartAnimation(aviRecycleFile);
-    Label2->setVisible(true);
-    Label2->setCaption(navak::texts::kRemoving);
-    SpeedButton1->setEnabled(false);
-    SpeedButton2->setEnabled(false);
+    OnCard<bool>(
+        [this, root] {
+            navak::Card* card = FCard.Open(root);
+            return card && card->FontsDirExists();
+        },
+        [this](bool present) {
+            if (!present) {
+                FPlatform.dialogs.ShowMessage(navak::texts::kNotPresent);
+                EndOperation();
+                return;
+            }
+            if (!FPlatform.dialogs.Confirm(navak::texts::kConfirmRemoval)) {
+                EndOperation();
+                return;
+            }
+            StartAnimation(aviRecycleFile);
+            Label2->setVisible(true);
+            Label2->setCaption(navak::texts::kRemoving);
+            SpeedButton1->setEnabled(false);
+            SpeedButton2->setEnabled(false);
+            RemoveFromCard();
+        });
+}
 
-    const navak::Card::Removal removal = card->RemoveFontSet();
-    // A write-protected card lets every deletion fail quietly; never call that a removal.
-    if (removal.fontLeft) {
-        ReturnToIdle();
-        FPlatform.dialogs.ShowMessage(navak::texts::kRemovalFailed);
-        return;
-    }
-    // The card may be pulled the moment the completion text shows.
-    if (FailedOnCard(removal.error))
-        return;
-    navak::Enable(Timer1);
+void TForm1::RemoveFromCard()
+{
+    OnCard<Outcome>(
+        [this] {
+            navak::Card& card = *FCard.Get();
+            card.ClearLeftovers();  // only now that the user said Yes
+            const navak::Card::Removal removal = card.RemoveFontSet();
+            return Outcome {removal.error, removal.fontLeft, FCard.Release()};
+        },
+        [this](Outcome outcome) {
+            // A write-protected card lets every deletion fail quietly; never call that a removal.
+            if (outcome.fontLeft) {
+                ReturnToIdle();
+                FPlatform.dialogs.ShowMessage(navak::texts::kRemovalFailed);
+                HandBackAfterFailure(outcome.released);
+                return;
+            }
+            // The card may be pulled the moment the completion text shows.
+            if (FailedOnCard(outcome.error)) {
+                HandBackAfterFailure(outcome.released);
+                return;
+            }
+            HandOverToProgress(outcome.released);
+        });
 }

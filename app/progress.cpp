@@ -6,6 +6,10 @@
 
 void TForm1::Timer1Timer()
 {
+    // A run left from an earlier operation waits while the card works, as it would on a window
+    // busy with the card.
+    if (FWorker.Busy())
+        return;
     const int position = ProgressBar1->value();
     if (position != 100) {
         ProgressBar1->setValue(position + 1);
@@ -23,6 +27,8 @@ void TForm1::Timer1Timer()
 
 void TForm1::Timer2Timer()
 {
+    if (FWorker.Busy())
+        return;
     SpeedButton1->setEnabled(true);
     SpeedButton2->setEnabled(true);
     Label4->setVisible(false);

@@ -2,9 +2,6 @@
 
 #include "installer/card_layout.h"
 
-#include <QRandomGenerator>
-#include <QRegularExpression>
-
 #include <algorithm>
 #include <cerrno>
 
@@ -14,29 +11,6 @@ namespace {
 
 const QString kResource = QStringLiteral("resource");
 const QString kFonts = QStringLiteral("fonts");
-
-// A hidden name beside the final one, so that the rename stays inside the folder and is atomic.
-// Earlier versions of the program used the same pattern, and their leftovers are cleared alike.
-QString TemporaryNameFor(const QString& name)
-{
-    static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    QString suffix(6, QChar());
-    for (QChar& c : suffix)
-        c = QLatin1Char(kAlphabet[QRandomGenerator::global()->bounded(int(sizeof kAlphabet) - 1)]);
-    return u'.' + name + u'.' + suffix;
-}
-
-bool IsOurTemporary(const QString& name)
-{
-    static const QRegularExpression pattern(
-        QStringLiteral(R"(^\.Sans-Serif_Latin-(Italic|Regular|Bold|BoldItalic)\.ttf\.[A-Za-z0-9]{6}$)"));
-    return pattern.match(name).hasMatch();
-}
-
-std::uint64_t RoundUp(std::uint64_t size, std::uint64_t unit)
-{
-    return (size + unit - 1) / unit * unit;
-}
 
 }  // namespace
 
@@ -111,19 +85,6 @@ void Card::ClearLeftovers()
 bool Card::FontsDirExists()
 {
     return OpenOurFolders();
-}
-
-std::optional<Room> Card::RoomToInstall(std::size_t payloadSize)
-{
-    const std::optional<Folder::Space> space = FRoot->FreeSpace();
-    if (!space)
-        return std::nullopt;
-    // Four new files beside the old ones until they take their place, the two folders of a fresh
-    // install, and one unit for a folder whose entries outgrow it.
-    const std::uint64_t folders = FontsDirExists() ? 0 : 2;
-    const std::uint64_t needed =
-        kInstallOrder.size() * RoundUp(payloadSize, space->cluster) + (folders + 1) * space->cluster;
-    return Room {needed, space->free};
 }
 
 bool Card::CreateResourceDir()

@@ -26,6 +26,8 @@ QString DescribeError(const CardError& error);
 struct Room {
     std::uint64_t needed = 0;
     std::uint64_t free = 0;
+    // A re-install without room for a whole new set beside the old one replaces one font at a time.
+    bool oneAtATime = false;
     bool Fits() const { return needed <= free; }
 };
 
@@ -41,7 +43,8 @@ public:
     // Both folders exist as real folders on the card (a link in their place does not count).
     [[nodiscard]] bool FontsDirExists();
     // The space an install of `payloadSize` bytes needs now, beside what the card has free; nothing
-    // where the card does not say.
+    // where the card does not say. A re-install that cannot hold a second set needs only what
+    // replacing the fonts one at a time takes.
     [[nodiscard]] std::optional<Room> RoomToInstall(std::size_t payloadSize);
 
     // Creating `resource` is the test that the card can be written at all.
@@ -54,6 +57,10 @@ public:
     // any of the four names changes, then put in place together. A failure before that point
     // leaves the card's fonts exactly as they were.
     [[nodiscard]] std::optional<CardError> WriteFontSet(std::span<const std::byte> payload);
+    // Where the card holds a set and no room for a second: each font written under a temporary
+    // name, read back and put in place before the next is written. A failure leaves every name
+    // holding a whole font, old or new.
+    [[nodiscard]] std::optional<CardError> ReplaceFontsOneAtATime(std::span<const std::byte> payload);
     // Puts all that the card's file system holds back on the card, then the entries of `fonts`,
     // `resource` and the root.
     [[nodiscard]] std::optional<CardError> Flush();

@@ -33,6 +33,12 @@ inline const std::array<QString, 4> kRemoveOrder = {
     QStringLiteral("Sans-Serif_Latin-BoldItalic.ttf"), QStringLiteral("Sans-Serif_Latin-Regular.ttf"),
     QStringLiteral("Sans-Serif_Latin-Bold.ttf"), QStringLiteral("Sans-Serif_Latin-Italic.ttf")};
 
+// A hidden name beside `name`, so that the rename into place stays inside the folder and is
+// atomic; each call gives another.
+QString TemporaryNameFor(const QString& name);
+// Earlier versions of the program used the same pattern, and their leftovers are cleared alike.
+bool IsOurTemporary(const QString& name);
+
 // Hidden, system and directory: the whole attribute set of the resource folder after an install.
 inline constexpr std::uint32_t kResourceDirAttributes = 0x16;
 

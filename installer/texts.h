@@ -33,6 +33,10 @@ inline const QString kRemovalFailed = QStringLiteral("حذف فارسي ساز �
 // the card has not enough room: needed %1, free %2 (sizes in the user's units)
 inline const QString kNotEnoughRoom =
     QStringLiteral("فضاي خالي رم گوشي کافي نيست") + QChar(u'\n') + QStringLiteral("فضاي لازم: %1 - فضاي خالي: %2");
+// the card is in use and was not detached; before taking it out, close the other programs and
+// detach it
+inline const QString kCardStillInUse = QStringLiteral("رم گوشي در حال استفاده است و جدا نشد") + QChar(u'\n')
+    + QStringLiteral("پيش از در آوردن رم گوشي، برنامه هاي ديگر را ببنديد و آن را جدا کنيد");
 // you cannot install on the chosen path / take the memory out and insert it again
 inline const QString kCannotInstall = QStringLiteral("شما نمي توانيد در مسير مورد نظر فارسي ساز را نصب کنيد")
     + QChar(u'\n') + QString(13, QChar(u' ')) + QStringLiteral("لطفا رم گوشي را در آورده و دوباره وارد کنيد");

@@ -88,6 +88,13 @@ public:
         std::uint64_t cluster = 1;
     };
     virtual std::optional<Space> FreeSpace() = 0;
+    // The room a file takes on the medium, which replacing it gives back; 0 where the system does
+    // not say, so that nothing is counted on that the card may not have.
+    virtual std::uint64_t SpaceTakenBy(const QString& name)
+    {
+        (void)name;
+        return 0;
+    }
 };
 
 // A removable drive as the system lists it: the root the user picks, and the identity of the
@@ -97,6 +104,12 @@ struct Drive {
     std::uint64_t device = 0;
     // What tells two cards apart when their roots do not (label, size, maker); may be empty.
     QString description = {};
+    // The system's name for the file system, through which it is mounted and unmounted; empty
+    // where the system mounts nothing on our behalf.
+    QString volume = {};
+    // A card that nobody has mounted is listed under its device's name and mounted only once the
+    // user acts on it.
+    bool mounted = true;
     friend bool operator==(const Drive&, const Drive&) = default;
 };
 
@@ -110,8 +123,20 @@ public:
 class DriveList {
 public:
     virtual ~DriveList() = default;
-    // The removable drives present now, in ascending order of root.
+    // The removable drives present now, in ascending order of root. Looking changes nothing.
     virtual QList<Drive> RemovableDrives() = 0;
+    // Mounts a listed drive that is not mounted; the drive as mounted, or nothing.
+    virtual std::optional<Drive> Mount(const Drive& drive)
+    {
+        (void)drive;
+        return std::nullopt;
+    }
+    // Unmounts a drive that Mount mounted, once nothing of ours holds it open.
+    virtual Status Unmount(const Drive& drive)
+    {
+        (void)drive;
+        return {};
+    }
 };
 
 }  // namespace navak

@@ -243,6 +243,15 @@ public:
         return ::syncfs(FFd.Get()) == 0 ? Status() : LastFailure();
     }
 
+    std::uint64_t SpaceTakenBy(const QString& name) override
+    {
+        struct stat status { };
+        const QByteArray native = Native(name);
+        const bool found =
+            IsPlainName(native) && ::fstatat(FFd.Get(), native.constData(), &status, AT_SYMLINK_NOFOLLOW) == 0;
+        return found && S_ISREG(status.st_mode) ? std::uint64_t(status.st_blocks) * 512 : 0;
+    }
+
     std::optional<Space> FreeSpace() override
     {
         struct statvfs status { };

@@ -4,10 +4,10 @@
 
 #include <QDBusArgument>
 #include <QDBusMessage>
-#include <QDBusPendingCall>
 #include <QFile>
 
 #include <algorithm>
+#include <cerrno>
 
 namespace navak {
 
@@ -48,6 +48,7 @@ QList<UDisksVolume> VolumesFrom(const UDisksObjects& objects)
         volume.objectPath = object.key().path();
         volume.deviceNumber = block->value("DeviceNumber").toULongLong();
         volume.mountPoints = MountPointsOf(filesystem->value("MountPoints"));
+        volume.deviceFile = PathFromBytes(block->value("Device").toByteArray());
         volume.hintSystem = block->value("HintSystem", true).toBool();
         volume.hintIgnore = block->value("HintIgnore").toBool();
         volume.label = block->value("IdLabel").toString();
@@ -87,9 +88,12 @@ QList<Drive> DrivesFrom(const QList<UDisksVolume>& volumes, const QLocale& local
     for (const UDisksVolume& volume : volumes) {
         if (!IsOfferedVolume(volume) || volume.deviceNumber == 0)
             continue;
+        const QString description = DescribeVolume(volume, locale);
+        if (volume.mountPoints.isEmpty() && volume.deviceFile.startsWith(u'/'))
+            drives.append({volume.deviceFile, volume.deviceNumber, description, volume.objectPath, false});
         for (const QString& mountPoint : volume.mountPoints) {
             if (!mountPoint.isEmpty() && mountPoint != u"/")
-                drives.append({mountPoint + u'/', volume.deviceNumber, DescribeVolume(volume, locale)});
+                drives.append({mountPoint + u'/', volume.deviceNumber, description, volume.objectPath});
         }
     }
     std::sort(drives.begin(), drives.end(), [](const Drive& a, const Drive& b) { return a.root < b.root; });
@@ -117,12 +121,40 @@ QDBusConnection& UDisksDriveList::Bus()
 
 QList<Drive> UDisksDriveList::RemovableDrives()
 {
-    std::optional<UDisksObjects> objects = ManagedObjects();
+    const std::optional<UDisksObjects> objects = ManagedObjects();
     if (!objects)
         return FFallback->RemovableDrives();
-    QList<UDisksVolume> volumes = VolumesFrom(*objects);
-    MountUnmounted(volumes);
-    return DrivesFrom(volumes, QLocale());
+    return DrivesFrom(VolumesFrom(*objects), QLocale());
+}
+
+QDBusMessage UDisksDriveList::CallOnVolume(const QString& volume, const QString& method)
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(kService, volume, kFilesystem, method);
+    call << QVariantMap {{QStringLiteral("auth.no_user_interaction"), true}};
+    return Bus().call(call, QDBus::Block, int(kMountTimeout.count()));
+}
+
+std::optional<Drive> UDisksDriveList::Mount(const Drive& drive)
+{
+    if (drive.mounted || drive.volume.isEmpty() || !Bus().isConnected())
+        return std::nullopt;
+    const QDBusMessage reply = CallOnVolume(drive.volume, QStringLiteral("Mount"));
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() != 1)
+        return std::nullopt;
+    Drive mounted = drive;
+    mounted.root = reply.arguments().constFirst().toString() + u'/';
+    mounted.mounted = true;
+    return mounted;
+}
+
+Status UDisksDriveList::Unmount(const Drive& drive)
+{
+    if (drive.volume.isEmpty() || !Bus().isConnected())
+        return Status::Failure(ENODEV, qt_error_string(ENODEV));
+    const QDBusMessage reply = CallOnVolume(drive.volume, QStringLiteral("Unmount"));
+    if (reply.type() != QDBusMessage::ReplyMessage)
+        return Status::Failure(EBUSY, reply.errorMessage());
+    return {};
 }
 
 std::optional<UDisksObjects> UDisksDriveList::ManagedObjects()
@@ -136,28 +168,6 @@ std::optional<UDisksObjects> UDisksDriveList::ManagedObjects()
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() != 1)
         return std::nullopt;
     return qdbus_cast<UDisksObjects>(reply.arguments().constFirst());
-}
-
-void UDisksDriveList::MountUnmounted(QList<UDisksVolume>& volumes)
-{
-    // All mounts at once: a card that is slow to mount does not hold up the others.
-    QList<std::pair<UDisksVolume*, QDBusPendingCall>> mounts;
-    for (UDisksVolume& volume : volumes) {
-        if (!IsOfferedVolume(volume) || !volume.mountPoints.isEmpty())
-            continue;
-        QDBusMessage call =
-            QDBusMessage::createMethodCall(kService, volume.objectPath, kFilesystem, QStringLiteral("Mount"));
-        // Never a password prompt from inside a drop-down: where the user's rights do not reach,
-        // the card is simply not offered.
-        call << QVariantMap {{QStringLiteral("auth.no_user_interaction"), true}};
-        mounts.append({&volume, Bus().asyncCall(call, int(kMountTimeout.count()))});
-    }
-    for (auto& [volume, pending] : mounts) {
-        pending.waitForFinished();
-        const QDBusMessage reply = pending.reply();
-        if (reply.type() == QDBusMessage::ReplyMessage && reply.arguments().size() == 1)
-            volume->mountPoints = {reply.arguments().constFirst().toString()};
-    }
 }
 
 }  // namespace navak

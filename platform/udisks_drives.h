@@ -7,6 +7,7 @@
 #include "platform/file_system.h"
 
 #include <QDBusConnection>
+#include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QLocale>
 #include <QMap>
@@ -22,6 +23,7 @@ namespace navak {
 // What udisks tells of one block device that carries a file system.
 struct UDisksVolume {
     QString objectPath;  // where Filesystem.Mount is called
+    QString deviceFile;  // "/dev/sdb1", the name of a card that is not mounted
     std::uint64_t deviceNumber = 0;  // the block device's, which its file system carries as st_dev
     QStringList mountPoints;
     bool hintSystem = true;
@@ -46,8 +48,8 @@ using UDisksObjects = QMap<QDBusObjectPath, QMap<QString, QVariantMap>>;
 // The tooltip that tells one card from another: label, size in the user's units, vendor and model.
 [[nodiscard]] QString DescribeVolume(const UDisksVolume& volume, const QLocale& locale);
 
-// The drives to offer from volumes already mounted: each mount point plus "/", ascending, without
-// duplicates, the volume mounted at "/" never among them.
+// The drives to offer: each mount point plus "/", and a card that nobody has mounted under its
+// device's name; ascending, without duplicates, the volume mounted at "/" never among them.
 [[nodiscard]] QList<Drive> DrivesFrom(const QList<UDisksVolume>& volumes, const QLocale& locale);
 
 class UDisksDriveList : public DriveList {
@@ -59,18 +61,22 @@ public:
     UDisksDriveList(QDBusConnection bus, std::unique_ptr<DriveList> fallback);
     ~UDisksDriveList() override;
 
-    // Mounts the offered volumes that are not mounted yet, as a desktop's automounter would; one
-    // that cannot be mounted is left out. Waits on udisks no longer than the timeouts below.
+    // Waits on udisks no longer than the timeouts below.
     QList<Drive> RemovableDrives() override;
+    // As the signed-in user, never asking for a password: where the user's rights do not reach,
+    // the card cannot be used. Called off the window's thread.
+    std::optional<Drive> Mount(const Drive& drive) override;
+    Status Unmount(const Drive& drive) override;
 
     // udisks answers a question in milliseconds; more means it is stuck, and the window must not be.
     static constexpr std::chrono::milliseconds kQueryTimeout {1500};
-    // Mounting takes a moment on a slow card; one still mounting then is offered on the next look.
-    static constexpr std::chrono::milliseconds kMountTimeout {3000};
+    // Mounting and unmounting take a moment on a slow card, and unmounting writes back what the
+    // system still holds of it.
+    static constexpr std::chrono::milliseconds kMountTimeout {25000};
 
 private:
     [[nodiscard]] std::optional<UDisksObjects> ManagedObjects();
-    void MountUnmounted(QList<UDisksVolume>& volumes);
+    QDBusMessage CallOnVolume(const QString& volume, const QString& method);
     QDBusConnection& Bus();
 
     std::optional<QDBusConnection> FBus;

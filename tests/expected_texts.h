@@ -29,8 +29,13 @@ inline const QString kRemoving = QStringLiteral("در حال حذف فارسي �
 inline const QString kInstalled = QStringLiteral("فارسي ساز نصب شد");
 // removed
 inline const QString kRemoved = QStringLiteral("فارسي ساز حذف شد");
+// the card is in use and was not detached; before taking it out, close the other programs and
+// detach it
+inline const QString kCardStillInUse = QStringLiteral(
+    "رم گوشي در حال استفاده است و جدا نشد\nپيش از در آوردن رم گوشي، برنامه هاي ديگر را ببنديد و آن را جدا کنيد");
 // you cannot install on the chosen path; take the memory out and insert it again: two lines, the
 // second after a line feed and 13 spaces
-inline const QString kCannotInstall = QStringLiteral("شما نمي توانيد در مسير مورد نظر فارسي ساز را نصب کنيد\n             لطفا رم گوشي را در آورده و دوباره وارد کنيد");
+inline const QString kCannotInstall = QStringLiteral(
+    "شما نمي توانيد در مسير مورد نظر فارسي ساز را نصب کنيد\n             لطفا رم گوشي را در آورده و دوباره وارد کنيد");
 
 }  // namespace expected

@@ -66,6 +66,32 @@ public:
         ++calls;
         return drives;
     }
+    // An unmounted drive's root names the folder that mounting it makes its root.
+    std::optional<Drive> Mount(const Drive& drive) override
+    {
+        mounts.append(drive.root);
+        if (drive.mounted || !mountable)
+            return std::nullopt;
+        Drive mounted = FolderAsDrive(drive.root);
+        mounted.volume = drive.volume;
+        return mounted;
+    }
+    Status Unmount(const Drive& drive) override
+    {
+        unmounts.append(drive.root);
+        return unmountAnswer;
+    }
+    bool mountable = true;
+    Status unmountAnswer;
+    QStringList mounts, unmounts;
+    // A folder of this machine standing in for a card nobody has mounted.
+    static Drive Unmounted(const QString& folder)
+    {
+        Drive drive = FolderAsDrive(folder);
+        drive.mounted = false;
+        drive.volume = QStringLiteral("/volume") + folder;
+        return drive;
+    }
     // A folder of this machine standing in for a card: listed under its own path, in the system's
     // own spelling with a separator at the end, and the identity of its file system.
     static Drive FolderAsDrive(const QString& folder)
@@ -191,6 +217,7 @@ private:
             return Call("FlushFileSystem", QString(), [&] { return FInner->FlushFileSystem(); });
         }
         std::optional<Space> FreeSpace() override { return FOwner.space ? FOwner.space : FInner->FreeSpace(); }
+        std::uint64_t SpaceTakenBy(const QString& name) override { return FInner->SpaceTakenBy(name); }
 
     private:
         QString Join(const QString& name) const

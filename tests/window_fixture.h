@@ -40,6 +40,23 @@ struct TestWindow {
         form.ComboBox1->setCurrentIndex(0);
     }
 
+    // Until the operation under way has handed over to its progress run, or ended without one;
+    // no later than that, so that the run has not yet moved.
+    void Settle()
+    {
+        QEventLoop loop;
+        QTimer poll;
+        poll.setInterval(0);
+        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+            if (!form.Working())
+                loop.quit();
+        });
+        QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+        poll.start();
+        loop.exec();
+        QVERIFY2(!form.Working(), "the operation did not end");
+    }
+
     bool Idle() const
     {
         return form.SpeedButton1->isEnabled() && form.SpeedButton2->isEnabled() && form.Label2->isHidden()

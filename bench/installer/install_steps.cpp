@@ -35,6 +35,7 @@ class WithoutReadBack : public PosixFileSystem {
         Status Flush() override { return FInner->Flush(); }
         Status FlushFileSystem() override { return FInner->FlushFileSystem(); }
         std::optional<Space> FreeSpace() override { return FInner->FreeSpace(); }
+        std::uint64_t SpaceTakenBy(const QString& name) override { return FInner->SpaceTakenBy(name); }
 
     private:
         std::unique_ptr<navak::Folder> FInner;

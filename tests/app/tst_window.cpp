@@ -224,6 +224,7 @@ private slots:
         TForm1& form = window.form;
         window.PickCard();
         form.SpeedButton1Click();
+        window.Settle();
         QVERIFY(form.Timer1->isActive());
 
         form.ImageButton2Click();
@@ -280,6 +281,7 @@ private slots:
         window.form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window.form));
         window.form.SpeedButton1Click();
+        window.Settle();
         QTest::mouseClick(window.form.ImageButton1, Qt::LeftButton, {}, QPoint(10, 10));
         // The one window closed: with it the program's event loop ends.
         QVERIFY(!window.form.isVisible());

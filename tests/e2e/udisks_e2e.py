@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """The real window beside a real udisks2: cards that nobody has mounted, as on a desktop without an
-automounter, offered by the drop-down, mounted by it and written to; a system disk never offered;
-two cards told apart by their tooltips. Mouse and keyboard through xdotool, as in navak_e2e.py.
+automounter, offered by the drop-down and left alone by it, mounted for an install and unmounted
+again before the completion text; a card mounted beforehand left mounted; a card that another
+program holds open said to be in use; a system disk never offered; two cards told apart by their
+tooltips. Mouse and keyboard through xdotool, as in navak_e2e.py.
 
 Runs inside tests/udisks/private_udisks.py, which provides the bus, udevd, udisksd and a private
 namespace:
@@ -73,18 +75,67 @@ def open_list(r, app):
     return wait_until("the drive list to open", popup)
 
 
+def udisksctl(verb, card):
+    run("udisksctl", verb, "--no-user-interaction", "-b", card.device)
+
+
 def unmounted_card_is_offered_and_written(r):
     card = UdisksCard("PHONECARD", 8 * MIB)
     r.cards.append(card)
-    check(card.mount_point is None, "the card was mounted before the program looked")
     app = r.start()
     app.pick_card()
     r.screen.shot("unmounted-card-picked")
-    mount_point = card.mount_point
-    check(mount_point is not None and mount_point.name == "PHONECARD", f"the card is mounted at {mount_point}")
+    check(card.mount_point is None, f"the list mounted the card at {card.mount_point}")
     app.click(e2e.INSTALL_BUTTON)
     frame = app.wait_state("install working", install_enabled=False, animation=True, status_text=True)
     r.screen.shot("unmounted-card-installing", frame)
+    # The progress run starts once the card is let go of: from then on it may come out.
+    app.wait_state("the progress run", bar_moving=True)
+    check(card.mount_point is None, f"the card is still mounted at {card.mount_point} during the progress run")
+    frame = app.wait_state("the completion text", e2e.FEEDBACK, animation=False, status_text=True,
+                           install_enabled=False)
+    r.screen.shot("unmounted-card-done", frame)
+    check(card.mount_point is None, "the card is mounted when the completion text shows")
+    udisksctl("mount", card)
+    e2e.check_card_holds(card, r.payloads["FONT05"])
+
+
+def card_mounted_before_stays_mounted(r):
+    card = UdisksCard("MOUNTEDCARD", 8 * MIB)
+    r.cards.append(card)
+    udisksctl("mount", card)
+    mount_point = card.mount_point
+    app = r.start()
+    app.pick_card()
+    app.click(e2e.INSTALL_BUTTON)
+    app.wait_state("the completion text", e2e.FEEDBACK, animation=False, status_text=True, install_enabled=False)
+    check(card.mount_point == mount_point, f"the card mounted at {mount_point} is now at {card.mount_point}")
+    e2e.check_card_holds(card, r.payloads["FONT05"])
+
+
+def card_held_by_another_program(r):
+    """Another program opens a file on the card while Navak works on it: the card cannot be
+    unmounted, and the user is told so before the progress run."""
+    card = UdisksCard("BUSYCARD", 8 * MIB)
+    r.cards.append(card)
+    udisksctl("mount", card)
+    card.fonts().mkdir(parents=True)
+    for name in e2e.FONT_FILES:
+        (card.fonts() / name).write_bytes(r.payloads["FONT01"])
+    udisksctl("unmount", card)
+    app = r.start()
+    app.pick_card()
+    app.click(e2e.INSTALL_BUTTON)
+    box = app.message_box("Confirm")
+    check(card.mount_point is not None, "the card is not mounted while the re-install is asked for")
+    with open(card.mount_point / "held-open.txt", "w"):
+        app.answer(box, "Return")
+        box = app.message_box("navak")
+        r.screen.shot("card-held-by-another-program")
+        check(app.icon(box, r.screen.grab()) is None, "the card-in-use box is not a plain message")
+        app.answer(box, "Return")
+    check(card.mount_point is not None, "the card was unmounted although it was held")
+    (card.mount_point / "held-open.txt").unlink()
     e2e.check_card_holds(card, r.payloads["FONT05"])
     app.wait_state("the completion text", e2e.FEEDBACK, animation=False, status_text=True, install_enabled=False)
 
@@ -92,9 +143,11 @@ def unmounted_card_is_offered_and_written(r):
 def two_cards_told_apart(r):
     cards = [UdisksCard("NAVAK-CARD-ONE", 8 * MIB), UdisksCard("NAVAK-CARD-TWO", 16 * MIB)]
     r.cards.extend(cards)
+    # Mounted, so that the list shows their long mount points.
+    for card in cards:
+        udisksctl("mount", card)
     app = r.start()
     popup = open_list(r, app)
-    check(all(card.mount_point for card in cards), "opening the list did not mount both cards")
     left, top, width, height = popup.geometry()
     check(width > e2e.DRIVE_LIST[2], f"the list is {width} px wide, no wider than the field")
 
@@ -132,7 +185,9 @@ def system_disk_never_offered(r):
 
 
 CASES = [
-    ("unmounted card offered, mounted and written", unmounted_card_is_offered_and_written),
+    ("unmounted card offered, mounted for the install and unmounted", unmounted_card_is_offered_and_written),
+    ("card mounted beforehand stays mounted", card_mounted_before_stays_mounted),
+    ("card held by another program", card_held_by_another_program),
     ("two cards told apart", two_cards_told_apart),
     ("system disk never offered", system_disk_never_offered),
 ]

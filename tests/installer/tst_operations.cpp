@@ -8,6 +8,9 @@
 
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QThread>
+
+#include <atomic>
 
 using Kind = navak::FakeDialogs::Kind;
 
@@ -145,6 +148,7 @@ private slots:
         QCOMPARE(FontNumber, font);
 
         QTest::mouseClick(button == "install" ? window.form.SpeedButton1 : window.form.SpeedButton2, Qt::LeftButton);
+        window.Settle();
 
         QCOMPARE(Boxes(window.dialogs), boxes);
         QCOMPARE(OperationKind, operationKind);
@@ -181,6 +185,7 @@ private slots:
         TestWindow window;
         window.PickCard();
         window.form.SpeedButton1Click();
+        window.Settle();
         QCOMPARE(window.files.Calls(QStringLiteral("SetAttributes")), QStringList {"resource"});
         // Written in this order, each under a name of its own before it takes the final one.
         const QStringList writes = window.files.Calls(QStringLiteral("CreateFile"));
@@ -196,6 +201,7 @@ private slots:
         TestWindow window;
         OperationKind = 7;
         window.form.SpeedButton1Click();
+        window.Settle();
         QCOMPARE(Boxes(window.dialogs), QStringList {Message(expected::kSpecifyDrivePath)});
         QCOMPARE(OperationKind, 7);
         QVERIFY(window.Idle());
@@ -221,6 +227,7 @@ private slots:
         form.RadioButton5->setFocus();
         const auto click = [&] { button == "install" ? form.SpeedButton1Click() : form.SpeedButton2Click(); };
         click();
+        window.Settle();
         QCOMPARE(window.dialogs.Texts(Kind::Message), QStringList {refusal});
         QCOMPARE(form.focusWidget(), form.ComboBox1);
         QCOMPARE(form.ComboBox1->currentIndex(), 0);
@@ -230,6 +237,7 @@ private slots:
             Prepare(window, Card::Installed);
         window.dialogs.answers = {true};
         click();
+        window.Settle();
         QVERIFY(form.Timer1->isActive());
         QCOMPARE(QFile::exists(navak::FontFilePath(window.FontsDir(), navak::kInstallOrder[0])), button == "install");
     }
@@ -257,29 +265,28 @@ private slots:
         QCOMPARE(window.form.ComboBox1->currentText(), typed);
         QCOMPARE(window.form.ComboBox1->currentIndex(), listed ? 0 : -1);
         window.form.SpeedButton1Click();
+        window.Settle();
         QCOMPARE(window.dialogs.Texts(Kind::Message),
                  listed ? QStringList() : QStringList {expected::kEnterDriveCorrectly});
         QCOMPARE(QFileInfo::exists(window.FontsDir()), listed);
     }
 
-    // The wait text is on screen before the card is touched: events already queued, a paint among
-    // them, are handled first.
-    void waitTextShowsBeforeTheCardIsTouched()
+    // The card is touched only off the window's thread, so that a slow card never holds it up.
+    void cardIsTouchedOnlyOffTheWindowsThread()
     {
         TestWindow window;
         window.PickCard();
-        qsizetype callsWhenQueuedEventRan = -1;
-        QString captionThen;
-        QTimer::singleShot(0, &window.form, [&] {
-            callsWhenQueuedEventRan = window.files.log.size();
-            captionThen = window.form.Label2->isVisible() || !window.form.Label2->isHidden()
-                ? window.form.Label2->Caption()
-                : QString();
-        });
+        std::atomic<int> onWindowsThread = 0, elsewhere = 0;
+        window.files.fail = [&](const QString&) -> std::optional<navak::Status> {
+            ++(QThread::currentThread() == qApp->thread() ? onWindowsThread : elsewhere);
+            return std::nullopt;
+        };
         window.form.SpeedButton1Click();
-        QCOMPARE(callsWhenQueuedEventRan, 0);
-        QCOMPARE(captionThen, expected::kPleaseWait);
-        QVERIFY(!window.files.log.isEmpty());
+        QCOMPARE(window.form.Label2->Caption(), expected::kPleaseWait);
+        window.Settle();
+        QVERIFY(window.form.Timer1->isActive());
+        QCOMPARE(onWindowsThread.load(), 0);
+        QVERIFY(elsewhere.load() > 0);
     }
 
     // A progress run left over may move the bar while "install again?" waits for an answer; the
@@ -292,6 +299,7 @@ private slots:
         window.dialogs.answers = {true};
         window.dialogs.onShow = [&](const auto&) { window.form.ProgressBar1->setValue(37); };
         window.form.SpeedButton1Click();
+        window.Settle();
         QVERIFY(window.form.Timer1->isActive());
         QCOMPARE(window.form.ProgressBar1->value(), 0);
     }
@@ -303,6 +311,7 @@ private slots:
         window.PickCard();
         window.drives.drives = {{QStringLiteral("/media/other/"), 1}};
         window.form.SpeedButton1Click();
+        window.Settle();
         QCOMPARE(Boxes(window.dialogs), QStringList {Message(expected::kCannotInstall)});
         QVERIFY(QDir(window.card.path()).isEmpty());
         QVERIFY(window.Idle());
@@ -318,6 +327,7 @@ private slots:
             return std::nullopt;
         };
         window.form.SpeedButton1Click();
+        window.Settle();
 
         const QString first = navak::FontFilePath(window.FontsDir(), navak::kInstallOrder[0]);
         const QStringList errors = window.dialogs.Texts(Kind::Error);
@@ -347,12 +357,16 @@ private slots:
         const QStringList before = QDir(window.card.path()).entryList(QDir::AllEntries | QDir::Hidden);
         window.PickCard();
         window.form.SpeedButton1Click();
+        window.Settle();
         // The font takes 4 x 667,844 bytes, each in 512-byte units, and one unit more (plus two for
-        // the folders of a fresh install): 2.55 MiB either way.
-        QCOMPARE(window.dialogs.Texts(Kind::Message),
-                 QStringList {QStringLiteral("فضاي خالي رم گوشي کافي نيست\nفضاي لازم: \u2066%1\u2069 - فضاي خالي: "
-                                             "\u2066900 bytes\u2069")
-                                  .arg(QStringLiteral("2.55 MiB"))});
+        // the folders of a fresh install): 2.55 MiB. One at a time, a re-install needs that less
+        // what the old fonts give back, which depends on the file system under the test.
+        const QString needed = card == Card::Empty ? QStringLiteral("2.55 MiB") : QStringLiteral("2.5");
+        const QStringList shown = window.dialogs.Texts(Kind::Message);
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown[0].startsWith(QStringLiteral("فضاي خالي رم گوشي کافي نيست\nفضاي لازم: \u2066") + needed)
+                     && shown[0].endsWith(QStringLiteral(" - فضاي خالي: \u2066900 bytes\u2069")),
+                 qPrintable(shown[0]));
         QVERIFY(window.dialogs.Texts(Kind::Confirm).isEmpty());
         QVERIFY(window.Idle());
         QCOMPARE(window.files.Calls(QStringLiteral("MakeFolder")), QStringList());
@@ -378,6 +392,7 @@ private slots:
         dialogs.answers = {true};
 
         form.SpeedButton2Click();
+        window.Settle();
 
         // the removal was not done
         QCOMPARE(dialogs.Texts(Kind::Message), QStringList {QStringLiteral("حذف فارسي ساز انجام نشد")});
@@ -418,6 +433,7 @@ private slots:
         TestWindow window;
         window.PickCard();
         window.form.SpeedButton1Click();
+        window.Settle();
         window.form.Timer1->stop();  // stepped by hand below
         OperationKind = operationKind;
 
@@ -453,6 +469,7 @@ private slots:
         QElapsedTimer clock;
         clock.start();
         window.form.SpeedButton1Click();
+        window.Settle();
         QTRY_VERIFY_WITH_TIMEOUT(!window.form.Label4->isHidden(), 15000);
         const qint64 progress = clock.restart();
         QTRY_VERIFY_WITH_TIMEOUT(window.Idle(), 15000);

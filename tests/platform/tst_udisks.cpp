@@ -24,6 +24,7 @@ UDisksVolume Card(const QString& mountPoint)
     UDisksVolume volume;
     volume.objectPath = "/org/freedesktop/UDisks2/block_devices/sdb1";
     volume.deviceNumber = 0x811;
+    volume.deviceFile = "/dev/sdb1";
     if (!mountPoint.isEmpty())
         volume.mountPoints = {mountPoint};
     volume.hintSystem = false;
@@ -76,7 +77,8 @@ private slots:
         UDisksVolume optical = card;
         optical.optical = true;
         QTest::newRow("optical disc") << optical << QStringList {};
-        QTest::newRow("not mounted") << Card({}) << QStringList {};
+        // Under its device's name, until the user acts on it.
+        QTest::newRow("not mounted") << Card({}) << QStringList {"/dev/sdb1"};
         QTest::newRow("system started from the stick") << Card("/") << QStringList {};
         UDisksVolume unknown = card;
         unknown.deviceNumber = 0;
@@ -88,8 +90,11 @@ private slots:
         QFETCH(QStringList, roots);
         const QList<Drive> drives = navak::DrivesFrom({volume}, QLocale::c());
         QCOMPARE(Roots(drives), roots);
-        for (const Drive& drive : drives)
+        for (const Drive& drive : drives) {
             QCOMPARE(drive.device, volume.deviceNumber);
+            QCOMPARE(drive.mounted, !volume.mountPoints.isEmpty());
+            QCOMPARE(drive.volume, volume.objectPath);
+        }
     }
 
     void ascendingAndUnique()

@@ -31,6 +31,15 @@ public:
             RunTool("umount", {"--all-targets", device});
             RunTool("losetup", {"--detach", device});
         }
+        // udisks learns of a detached device a moment later; until then it would still list the
+        // card, unmounted, to the next test.
+        QElapsedTimer waited;
+        waited.start();
+        for (const QString& device : FDevices) {
+            while (RunTool("udisksctl", {"info", "-b", device}).output.contains("UDisks2.Filesystem:")
+                   && waited.elapsed() < 10000)
+                QThread::msleep(50);
+        }
     }
 
     // The loop device, set up through udisks as a file manager would, once udisks has seen the file
@@ -139,27 +148,63 @@ private slots:
         QDBusConnection::disconnectFromBus(kConnection);
     }
 
-    void unmountedCardIsMountedAndListed()
+    // Listed under its device's name, and mounted only when asked; unmounted again afterwards.
+    void unmountedCardIsListedAndLeftAlone()
     {
         Cards cards;
         const QString device = cards.Add("removable-one.img", "NAVAKONE", 8);
         QVERIFY2(!device.isEmpty(), qPrintable(cards.Error()));
-        QCOMPARE(MountPointOf(device), QString());
 
         const QList<Drive> drives = FList->RemovableDrives();
+        QCOMPARE(Roots(drives), QStringList {device});
+        QVERIFY(!drives.at(0).mounted);
+        QCOMPARE(FFallback->calls, 0);
+        QCOMPARE(MountPointOf(device), QString());
+
+        const std::optional<Drive> mounted = FList->Mount(drives.at(0));
+        QVERIFY(mounted);
         const QString mountPoint = MountPointOf(device);
         QVERIFY2(mountPoint.endsWith("/NAVAKONE"), qPrintable("mounted at " + mountPoint));
-        QCOMPARE(Roots(drives), QStringList {mountPoint + u'/'});
-        QCOMPARE(FFallback->calls, 0);
+        QCOMPARE(mounted->root, mountPoint + u'/');
         // The identity the card module checks the opened root against.
-        QCOMPARE(drives.at(0).device, navak::PosixFileSystem::DeviceOf(mountPoint).value_or(0));
+        QCOMPARE(mounted->device, navak::PosixFileSystem::DeviceOf(mountPoint).value_or(0));
         navak::PosixFileSystem files;
         navak::Status status;
-        QVERIFY(files.OpenDriveRoot(drives.at(0), status) != nullptr);
+        QVERIFY(files.OpenDriveRoot(*mounted, status) != nullptr);
+        QCOMPARE(Roots(FList->RemovableDrives()), QStringList {mounted->root});
 
-        // Listed again as it is, not mounted a second time.
-        QCOMPARE(FList->RemovableDrives(), drives);
-        QCOMPARE(RunTool("findmnt", {"--noheadings", "--output", "TARGET", device}).output, mountPoint);
+        QVERIFY(FList->Unmount(*mounted).Ok());
+        QCOMPARE(MountPointOf(device), QString());
+    }
+
+    // A card that a program still holds cannot be unmounted, and says so; once let go, it can.
+    void busyCardIsNotUnmounted()
+    {
+        Cards cards;
+        const QString device = cards.Add("removable-busy.img", "NAVAKBUSY", 8);
+        QVERIFY2(!device.isEmpty(), qPrintable(cards.Error()));
+        const std::optional<Drive> mounted = FList->Mount(FList->RemovableDrives().value(0));
+        QVERIFY(mounted);
+        QFile held(mounted->root + "held.txt");
+        QVERIFY(held.open(QIODevice::WriteOnly));
+        const navak::Status refused = FList->Unmount(*mounted);
+        QVERIFY(!refused.Ok());
+        QVERIFY2(!refused.Reason().isEmpty(), "no reason given");
+        QCOMPARE(MountPointOf(device) + u'/', mounted->root);
+        held.close();
+        QVERIFY(FList->Unmount(*mounted).Ok());
+    }
+
+    // One that the user mounted is listed where it is, as mounted.
+    void mountedCardIsListedWhereItIs()
+    {
+        Cards cards;
+        const QString device = cards.Add("removable-mounted.img", "NAVAKMNT", 8);
+        QVERIFY2(!device.isEmpty(), qPrintable(cards.Error()));
+        QVERIFY(RunTool("udisksctl", {"mount", "--no-user-interaction", "-b", device}).ok);
+        const QList<Drive> drives = FList->RemovableDrives();
+        QCOMPARE(Roots(drives), QStringList {MountPointOf(device) + u'/'});
+        QVERIFY(drives.at(0).mounted);
     }
 
     void systemCardIsNeverListed()
@@ -168,8 +213,7 @@ private slots:
         const QString system = cards.Add("system-disk.img", "NAVAKSYS", 4);
         const QString card = cards.Add("removable-card.img", "NAVAKCARD", 4);
         QVERIFY2(!system.isEmpty() && !card.isEmpty(), qPrintable(cards.Error()));
-        const QList<Drive> drives = FList->RemovableDrives();
-        QCOMPARE(Roots(drives), QStringList {MountPointOf(card) + u'/'});
+        QCOMPARE(Roots(FList->RemovableDrives()), QStringList {card});
         QCOMPARE(MountPointOf(system), QString());
     }
 
@@ -179,26 +223,25 @@ private slots:
         QVERIFY2(!cards.Add("removable-a.img", "NAVAKONE", 8).isEmpty(), qPrintable(cards.Error()));
         QVERIFY2(!cards.Add("removable-b.img", "NAVAKTWO", 16).isEmpty(), qPrintable(cards.Error()));
         const QList<Drive> drives = FList->RemovableDrives();
-        QCOMPARE(drives.size(), 2);
+        QStringList descriptions;
+        for (const Drive& drive : drives)
+            descriptions.append(drive.description);
+        descriptions.sort();
         // Loop devices sit in no drive, so no maker is named.
-        QCOMPARE(drives.at(0).description, QStringLiteral("NAVAKONE\n8.4 MB"));
-        QCOMPARE(drives.at(1).description, QStringLiteral("NAVAKTWO\n16.8 MB"));
+        QCOMPARE(descriptions, (QStringList {"NAVAKONE\n8.4 MB", "NAVAKTWO\n16.8 MB"}));
     }
 
-    void failedMountLeavesOnlyThatCardOut()
+    void failedMountGivesNoCard()
     {
         const QString type = FileSystemTheKernelLacks();
         if (type.isEmpty())
             QSKIP("this kernel mounts every file system we can make");
         Cards cards;
         const QString broken = cards.Add("removable-bad.img", "NAVAKBAD", 4, type);
-        const QString good = cards.Add("removable-good.img", "NAVAKGOOD", 4);
-        QVERIFY2(!broken.isEmpty() && !good.isEmpty(), qPrintable(cards.Error()));
-        QElapsedTimer timer;
-        timer.start();
+        QVERIFY2(!broken.isEmpty(), qPrintable(cards.Error()));
         const QList<Drive> drives = FList->RemovableDrives();
-        QVERIFY(timer.elapsed() < UDisksDriveList::kMountTimeout.count());
-        QCOMPARE(Roots(drives), QStringList {MountPointOf(good) + u'/'});
+        QCOMPARE(Roots(drives), QStringList {broken});
+        QVERIFY(!FList->Mount(drives.at(0)));
         QCOMPARE(MountPointOf(broken), QString());
     }
 

@@ -29,6 +29,10 @@ usage: card_vm.sh --image CARD.img --mount /host/folder [options] -- command [ar
   --timeout SEC     stop a guest that runs longer (default: $NAVAK_VM_TIMEOUT, else 180)
   --memory MIB      guest memory (default 512)
   --console FILE    keep the guest's console there
+  --drive-options OPTS
+                    more options for the card's -drive, e.g. QEMU's own throttling
+                    (throttling.bps-write=1048576,throttling.bps-read=2097152): a card as slow
+                    as a phone's
   --cut-on TEXT     kill the guest (SIGKILL: a power cut, or a card pulled, as the guest sees it)
                     as soon as the command prints a line holding TEXT; exit 0 once it is cut
   --verbose         say how long the boot and the command took
@@ -40,7 +44,7 @@ EOF
 skip() { echo "SKIP: card_vm: $*"; exit 77; }
 die() { echo "card_vm: $*" >&2; exit 2; }
 
-image="" mount_dir="" fs="" options="" read_only=0 console_copy="" verbose=0 memory=512 cut_on=""
+image="" mount_dir="" fs="" options="" drive_options="" read_only=0 console_copy="" verbose=0 memory=512 cut_on=""
 cache="${NAVAK_VM_CACHE:-${XDG_CACHE_HOME:-${HOME:-/root}/.cache}/navak-vm}"
 kernel="${NAVAK_VM_KERNEL:-}"
 timeout_s="${NAVAK_VM_TIMEOUT:-180}"
@@ -59,6 +63,7 @@ while [ $# -gt 0 ]; do
         --memory) memory="${2:?}"; shift 2 ;;
         --console) console_copy="${2:?}"; shift 2 ;;
         --cut-on) cut_on="${2:?}"; shift 2 ;;
+        --drive-options) drive_options="${2:?}"; shift 2 ;;
         --verbose) verbose=1; shift ;;
         --) shift; break ;;
         *) usage ;;
@@ -174,6 +179,7 @@ card_options="$options"
 
 drive="file=$image,format=raw,if=virtio"
 [ $read_only = 1 ] && drive+=",readonly=on"
+[ -n "$drive_options" ] && drive+=",$drive_options"
 qemu=(qemu-system-x86_64
     -accel tcg -cpu max -smp 1 -m "$memory"
     -nodefaults -no-user-config -display none -no-reboot

@@ -1,0 +1,223 @@
+// The card's whole way through an operation, in the real window on fake platform services: the
+// work off the window's thread, a card mounted for the work and unmounted before the progress
+// run, a re-install that fits a nearly full card, and a card left alone when the user says No.
+
+#include "../window_fixture.h"
+#include "installer/card_layout.h"
+#include "installer/payload.h"
+#include "tests/expected_texts.h"
+#include "tests/file_helpers.h"
+
+#include <QSemaphore>
+
+using Kind = navak::FakeDialogs::Kind;
+using testfiles::ReadAll;
+using testfiles::Write;
+
+namespace {
+
+QByteArray Payload(int number)
+{
+    const auto bytes = navak::FindPayload(QStringLiteral("FIL"), navak::FontResourceName(number));
+    return bytes ? QByteArray(reinterpret_cast<const char*>(bytes->data()), qsizetype(bytes->size())) : QByteArray();
+}
+
+void Installed(TestWindow& window, const QByteArray& font)
+{
+    QVERIFY(QDir().mkpath(window.FontsDir()));
+    for (const QString& name : navak::kInstallOrder)
+        QVERIFY(Write(navak::FontFilePath(window.FontsDir(), name), font));
+}
+
+bool HoldsSet(TestWindow& window, const QByteArray& font)
+{
+    return std::all_of(navak::kInstallOrder.begin(), navak::kInstallOrder.end(), [&](const QString& name) {
+        return ReadAll(navak::FontFilePath(window.FontsDir(), name)) == font;
+    });
+}
+
+// Counts the paints of one widget.
+class Paints : public QObject {
+public:
+    explicit Paints(QWidget* widget) { widget->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        count += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+}  // namespace
+
+class TestJourney : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+    void init() { FailOnWarnings(); }
+
+    // The card stops answering in the middle of the writes: the window goes on painting and
+    // playing its animation, and no click, key or close starts anything until the card has done.
+    void slowCardKeepsTheWindowAlive()
+    {
+        TestWindow window;
+        TForm1& form = window.form;
+        window.PickCard();
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QSemaphore reached, go;
+        window.files.fail = [&](const QString& call) -> std::optional<navak::Status> {
+            if (call.startsWith(QStringLiteral("CreateFile"))) {
+                reached.release();
+                (void)go.tryAcquire(1, 5000);  // a window that waits on the card must not hang the test
+            }
+            return std::nullopt;
+        };
+        QTest::mouseClick(form.SpeedButton1, Qt::LeftButton);
+        QTRY_VERIFY(reached.available() > 0);
+
+        const Paints paints(form.Animate1);
+        const int frame = form.Animate1->CurrentFrame();
+        QTest::qWait(300);
+        QVERIFY(form.Working());
+        QVERIFY2(form.Animate1->CurrentFrame() != frame && paints.count > 0,
+                 qPrintable(QStringLiteral("%1 paints").arg(paints.count)));
+        QCOMPARE(form.Label2->Caption(), expected::kPleaseWait);
+        QVERIFY(!form.SpeedButton1->isEnabled() && !form.SpeedButton2->isEnabled());
+        // The about panel, a font choice, Remove, and closing the window.
+        QTest::mouseClick(form.ImageButton2, Qt::LeftButton, {}, QPoint(5, 5));
+        QTest::mouseClick(form.RadioButton1, Qt::LeftButton);
+        QTest::mouseClick(form.SpeedButton2, Qt::LeftButton);
+        QTest::keyClick(&form, Qt::Key_F4, Qt::AltModifier);
+        QVERIFY(!form.close());
+        QTest::qWait(50);
+        QVERIFY(form.Help->isHidden());
+        QCOMPARE(FontNumber, 5);
+        QVERIFY(form.isVisible());
+        QVERIFY(window.dialogs.shown.isEmpty());
+
+        go.release(4);
+        // The close waited for the work: the card holds the whole set, and then the window went.
+        QTRY_VERIFY(!form.isVisible());
+        QVERIFY(HoldsSet(window, Payload(5)));
+        QVERIFY(window.dialogs.shown.isEmpty());
+    }
+
+    // A card nobody had mounted is mounted for the work and unmounted again before the progress
+    // run starts, so that the completion text means the card can come out; one mounted before
+    // stays mounted. An unmount that fails is said plainly.
+    void cardMountedForTheWorkIsUnmountedAgain_data()
+    {
+        QTest::addColumn<bool>("mountedBefore");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("answer");
+        QTest::addColumn<bool>("unmountFails");
+        QTest::addColumn<QStringList>("messages");
+        QTest::newRow("install, unmounted") << false << "install" << true << false << QStringList();
+        QTest::newRow("install, mounted before") << true << "install" << true << false << QStringList();
+        QTest::newRow("re-install answered No") << false << "reinstall" << false << false << QStringList();
+        QTest::newRow("remove") << false << "remove" << true << false << QStringList();
+        QTest::newRow("unmount refused, busy")
+            << false << "install" << true << true << QStringList {expected::kCardStillInUse};
+    }
+    void cardMountedForTheWorkIsUnmountedAgain()
+    {
+        QFETCH(bool, mountedBefore);
+        QFETCH(QString, button);
+        QFETCH(bool, answer);
+        QFETCH(bool, unmountFails);
+        QFETCH(QStringList, messages);
+        TestWindow window;
+        if (!mountedBefore)
+            window.drives.drives = {navak::FakeDriveList::Unmounted(window.card.path())};
+        if (unmountFails)
+            window.drives.unmountAnswer = navak::Status::Failure(EBUSY, QStringLiteral("target is busy"));
+        if (button != "install")
+            Installed(window, "an older font");
+        window.dialogs.answers = {answer};
+        window.PickCard();
+        (button == "remove" ? window.form.SpeedButton2 : window.form.SpeedButton1)->click();
+        window.Settle();
+
+        QCOMPARE(window.drives.unmounts, mountedBefore ? QStringList() : QStringList {window.Root()});
+        QCOMPARE(window.dialogs.Texts(Kind::Message), messages);
+        QCOMPARE(window.form.Timer1->isActive(), answer);
+        if (button == "install")
+            QVERIFY(HoldsSet(window, Payload(5)));
+    }
+
+    // What an interrupted run left is cleared only once the user has said Yes.
+    void leftoversStayOnNo_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("answer");
+        QTest::newRow("install again? No") << "install" << false;
+        QTest::newRow("install again? Yes") << "install" << true;
+        QTest::newRow("remove? No") << "remove" << false;
+        QTest::newRow("remove? Yes") << "remove" << true;
+    }
+    void leftoversStayOnNo()
+    {
+        QFETCH(QString, button);
+        QFETCH(bool, answer);
+        TestWindow window;
+        Installed(window, "an older font");
+        const QString leftover = window.FontsDir() + QStringLiteral("/.Sans-Serif_Latin-Bold.ttf.Ab12Cd");
+        QVERIFY(Write(leftover, "half a font"));
+        window.dialogs.answers = {answer};
+        window.PickCard();
+        (button == "install" ? window.form.SpeedButton1 : window.form.SpeedButton2)->click();
+        window.Settle();
+        QCOMPARE(window.dialogs.Texts(Kind::Confirm).size(), 1);
+        QCOMPARE(QFile::exists(leftover), !answer);
+        QCOMPARE(HoldsSet(window, "an older font"), !answer);
+    }
+
+    // A card holding a set with room for one more font but not for a second set: the fonts are
+    // replaced one at a time, each written, read back and put in place before the next. With room
+    // for less than one font, the room box shows and nothing is touched.
+    void nearlyFullCard_data()
+    {
+        QTest::addColumn<std::uint64_t>("free");
+        QTest::addColumn<bool>("goes");
+        QTest::newRow("room for one font") << std::uint64_t(700000) << true;
+        QTest::newRow("room for less than one") << std::uint64_t(600000) << false;
+    }
+    void nearlyFullCard()
+    {
+        QFETCH(std::uint64_t, free);
+        QFETCH(bool, goes);
+        TestWindow window;
+        Installed(window, Payload(1));  // the larger font: each new one takes no more than it frees
+        window.files.space = navak::Folder::Space {free, 512};
+        window.dialogs.answers = {true};
+        window.PickCard();
+        window.form.SpeedButton1->click();
+        window.Settle();
+
+        QCOMPARE(HoldsSet(window, goes ? Payload(5) : Payload(1)), true);
+        QCOMPARE(window.form.Timer1->isActive(), goes);
+        QCOMPARE(QDir(window.FontsDir()).entryList(QDir::Files | QDir::Hidden).size(), 4);
+        if (!goes) {
+            QCOMPARE(window.dialogs.Texts(Kind::Message).size(), 1);
+            QVERIFY(window.dialogs.Texts(Kind::Message)[0].startsWith(QStringLiteral("فضاي خالي رم گوشي کافي نيست\n")));
+            QVERIFY(window.dialogs.Texts(Kind::Confirm).isEmpty());
+            QVERIFY(window.files.Calls(QStringLiteral("CreateFile")).isEmpty());
+            return;
+        }
+        // Each font is in place before the next is written.
+        QStringList steps;
+        for (const QString& line : window.files.log) {
+            if (line.startsWith(QStringLiteral("CreateFile")) || line.startsWith(QStringLiteral("Rename")))
+                steps.append(line.section(u' ', 0, 0));
+        }
+        QCOMPARE(steps.join(u' '),
+                 QStringLiteral("CreateFile Rename CreateFile Rename CreateFile Rename CreateFile Rename"));
+    }
+};
+
+QTEST_MAIN(TestJourney)
+#include "tst_journey.moc"
