@@ -672,14 +672,14 @@ def journeys(r):
 def keyboard_only(r):
     """Install with the keyboard alone, onto a card that holds another font already. The drive list
     has the focus at start, and Tab goes round the tab stops back to it: the checked font choice,
-    Install, Remove. Alt+Down, Down and Return pick the card; Tab reaches the font choices and Down
+    Install, Remove, the website. Alt+Down, Down and Return pick the card; Tab reaches the font choices and Down
     takes the first font; Tab goes on to Install, Space presses it and Return answers Yes."""
     card = r.card()
     card.fonts().mkdir(parents=True)
     for name in FONT_FILES:
         (card.fonts() / name).write_bytes(r.payloads["FONT03"])
     app = r.start()
-    app.key("Tab", "Tab", "Tab", "Tab")
+    app.key("Tab", "Tab", "Tab", "Tab", "Tab")
     app.key("alt+Down")
     shown = wait_until("the drive list to open from the keyboard", app.drive_list_popup)
     r.screen.shot("keyboard-drive-list")
