@@ -5,6 +5,7 @@
 #include "app/form1.h"
 
 #include <QGuiApplication>
+#include <QMouseEvent>
 #include <QUrl>
 #include <QWindow>
 
@@ -19,6 +20,23 @@ bool CompositorPlacesWindows()
 }
 
 }  // namespace
+
+void TForm1::BelieveTheServerAboutWhereTheWindowIs(const QMouseEvent& Press)
+{
+    // Under a window manager that puts the window in a frame of its own (openbox), Qt 6.4 now and
+    // then takes the window's place in that frame, 0,0, for its place on the screen (the widget
+    // still knows better, the window under it does not): the title strip's drag then jumps to the
+    // screen's corner, and the drop-down list opens there. A press carries the truth, its point on
+    // the screen and in the window, both from the server; the window is put where it already
+    // stands, which sets Qt right before anything reckons from it. A compositor gives no point on
+    // the screen.
+    if (CompositorPlacesWindows())
+        return;
+    QWindow* window = windowHandle();
+    const QPoint there = (Press.globalPosition() - Press.position()).toPoint();
+    if (window && window->position() != there)
+        window->setPosition(there);
+}
 
 void TForm1::Shape1MouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int X, int Y)
 {

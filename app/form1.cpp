@@ -10,6 +10,7 @@
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QWindow>
@@ -105,6 +106,8 @@ bool TForm1::eventFilter(QObject* Watched, QEvent* Event)
             control->setFont(font);
         }
     }
+    if (Watched == windowHandle() && Event->type() == QEvent::MouseButtonPress)
+        BelieveTheServerAboutWhereTheWindowIs(*static_cast<QMouseEvent*>(Event));
     return QWidget::eventFilter(Watched, Event);
 }
 
@@ -146,6 +149,7 @@ void TForm1::showEvent(QShowEvent* Event)
     if (QWindow* window = windowHandle(); window && !FFollowingScreens) {
         FFollowingScreens = true;
         connect(window, &QWindow::screenChanged, this, &TForm1::ScreenChanged);
+        window->installEventFilter(this);
         ScreenChanged(window->screen());
     }
     QWidget::showEvent(Event);

@@ -10,6 +10,8 @@
 #include <QTimer>
 #include <QWidget>
 
+class QMouseEvent;
+
 class TForm1 : public QWidget, public Ui::TForm1 {
     Q_OBJECT
 
@@ -51,6 +53,7 @@ public slots:
 
 protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
+    void BelieveTheServerAboutWhereTheWindowIs(const QMouseEvent& Press);
     void changeEvent(QEvent* Event) override;
     void showEvent(QShowEvent* Event) override;
     void paintEvent(QPaintEvent* Event) override;

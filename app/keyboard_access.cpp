@@ -26,6 +26,19 @@ void TForm1::OpenToKeyboardAndAssistiveTechnology()
     // for it, in the user's language where Qt is translated.
     ImageButton3->setAccessibleName(QCoreApplication::translate("QMdiSubWindow", "Minimize"));
 
+    // Where the work stands: the bar by its name ("progress"), the wait and completion texts
+    // spoken as they appear, as a desktop's notifications are.
+    ProgressBar1->setAccessibleName(QStringLiteral(u"\u067E\u064A\u0634\u0631\u0641\u062A"));
+    Label2->SetAccessibleRole(QAccessible::Notification);
+    Label4->SetAccessibleRole(QAccessible::Notification);
+    // The website and the address open with Enter as with a click. The website is the last tab
+    // stop, after Install and Remove (put before Remove, which then goes before it, as above); the
+    // address, shown only with the about panel, stays where the layout made it, first.
+    Label1->SetAccessibleRole(QAccessible::Link);
+    lbEmail->SetAccessibleRole(QAccessible::Link);
+    setTabOrder(SpeedButton1, Label1);
+    setTabOrder(SpeedButton1, SpeedButton2);
+
     // The five choices show one caption, each in its own face; a screen reader must tell them apart.
     TRadioButton* const choices[] = {RadioButton1, RadioButton2, RadioButton3, RadioButton4, RadioButton5};
     for (int number = 1; number <= 5; ++number) {

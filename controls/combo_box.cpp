@@ -1,11 +1,38 @@
 #include "controls/combo_box.h"
 
+#include <QAbstractItemDelegate>
 #include <QAbstractItemView>
 #include <QLayout>
 #include <QLineEdit>
 #include <QScrollBar>
 
 #include <algorithm>
+
+namespace {
+
+// Rows of the combo box's item height, each drawn by the delegate that the style chose.
+class RowHeightDelegate : public QAbstractItemDelegate {
+public:
+    RowHeightDelegate(QAbstractItemDelegate* Inner, TComboBox* Owner)
+        : QAbstractItemDelegate(Owner)
+        , FInner(Inner)
+        , FOwner(Owner)
+    { }
+    void paint(QPainter* Painter, const QStyleOptionViewItem& Option, const QModelIndex& Index) const override
+    {
+        FInner->paint(Painter, Option, Index);
+    }
+    QSize sizeHint(const QStyleOptionViewItem& Option, const QModelIndex& Index) const override
+    {
+        return {FInner->sizeHint(Option, Index).width(), FOwner->ItemHeight()};
+    }
+
+private:
+    QAbstractItemDelegate* FInner;  // the combo box's own, which outlives this one
+    const TComboBox* FOwner;
+};
+
+}  // namespace
 
 TComboBox::TComboBox(QWidget* Owner)
     : QComboBox(Owner)
@@ -22,6 +49,7 @@ TComboBox::TComboBox(QWidget* Owner)
 void TComboBox::showPopup()
 {
     emit OnDropDown();
+    KeepRowsAtItemHeight();
     FitListToItems();
     if (count() > 0) {
         QComboBox::showPopup();
@@ -37,6 +65,13 @@ void TComboBox::showPopup()
     popup->setGeometry(QRect(mapToGlobal(rect().bottomLeft()), QSize(width(), rowHeight)));
     popup->show();
     view()->setFocus();
+}
+
+void TComboBox::KeepRowsAtItemHeight()
+{
+    // Checked at each opening: a change of style gives the list a delegate of its own again.
+    if (FItemHeight > 0 && !dynamic_cast<const RowHeightDelegate*>(itemDelegate()))
+        setItemDelegate(new RowHeightDelegate(itemDelegate(), this));
 }
 
 void TComboBox::FitListToItems()

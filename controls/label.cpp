@@ -2,14 +2,63 @@
 
 #include "controls/palette.h"
 
+#include <QAccessibleWidget>
 #include <QFontMetricsF>
+#include <QKeyEvent>
+#include <QStyleOptionFocusRect>
+#include <QStylePainter>
+#include <QTimer>
 #include <QtMath>
 
 #include <utility>
 
+namespace {
+
+class LabelAccessible : public QAccessibleWidget {
+public:
+    explicit LabelAccessible(TLabel* Label)
+        : QAccessibleWidget(Label, Label->AccessibleRole())
+    { }
+
+    // The label's role as it is now: interfaces are made, and kept, as soon as anything asks.
+    QAccessible::Role role() const override { return static_cast<const TLabel*>(widget())->AccessibleRole(); }
+
+    QString text(QAccessible::Text Kind) const override
+    {
+        if (Kind == QAccessible::Name && widget()->accessibleName().isEmpty())
+            return static_cast<const TLabel*>(widget())->Caption();
+        return QAccessibleWidget::text(Kind);
+    }
+
+    QStringList actionNames() const override
+    {
+        return role() == QAccessible::Link ? QStringList {pressAction()} : QStringList {};
+    }
+
+    void doAction(const QString& Action) override
+    {
+        if (Action != pressAction() || role() != QAccessible::Link)
+            return;
+        // Once the request is answered: what the link opens may take a while.
+        auto* label = static_cast<TLabel*>(widget());
+        QTimer::singleShot(0, label, [label] { emit label->OnClick(); });
+    }
+};
+
+QAccessibleInterface* LabelAccessibility(const QString& ClassName, QObject* Object)
+{
+    if (ClassName == QLatin1String("TLabel") && Object && Object->isWidgetType())
+        return new LabelAccessible(static_cast<TLabel*>(Object));
+    return nullptr;
+}
+
+}  // namespace
+
 TLabel::TLabel(QWidget* Owner)
     : MouseEvents(Owner)
 {
+    static const bool accessible = (QAccessible::installFactory(LabelAccessibility), true);
+    Q_UNUSED(accessible);
     setAutoFillBackground(true);
     setMargin(0);
     setIndent(0);
@@ -62,6 +111,34 @@ void TLabel::FitToCaption()
     adjustSize();
     if (FRightLimit)
         move(std::min(FLeft, *FRightLimit - width() + 1), y());
+}
+
+void TLabel::SetAccessibleRole(QAccessible::Role Role)
+{
+    FRole = Role;
+    setFocusPolicy(Role == QAccessible::Link ? Qt::TabFocus : Qt::NoFocus);
+}
+
+void TLabel::keyPressEvent(QKeyEvent* event)
+{
+    const int key = event->key();
+    if (FRole == QAccessible::Link && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)) {
+        emit OnClick();
+        return;
+    }
+    MouseEvents::keyPressEvent(event);
+}
+
+void TLabel::paintEvent(QPaintEvent* event)
+{
+    MouseEvents::paintEvent(event);
+    if (!hasFocus())
+        return;
+    // A link reached with the keyboard shows where the keyboard is.
+    QStylePainter painter(this);
+    QStyleOptionFocusRect focus;
+    focus.initFrom(this);
+    painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
 }
 
 QColor TLabel::Color() const

@@ -4,6 +4,7 @@
 
 #include "controls/mouse_events.h"
 
+#include <QAccessible>
 #include <QColor>
 #include <QLabel>
 #include <QPointer>
@@ -39,6 +40,10 @@ public:
     void setColor(const QColor& Value);
     QColor FontColor() const;
     void setFontColor(const QColor& Value);
+    // What assistive technology is told the label is: plain text by default; a link answers the
+    // keyboard and a press action with its click; a notification is spoken when it appears.
+    QAccessible::Role AccessibleRole() const { return FRole; }
+    void SetAccessibleRole(QAccessible::Role Role);
 
 signals:
     void OnClick();
@@ -48,10 +53,13 @@ signals:
 
 protected:
     void changeEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void FitToCaption();
 
+    QAccessible::Role FRole = QAccessible::StaticText;
     std::optional<int> FRightLimit;
     int FLeft = 0;
 

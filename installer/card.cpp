@@ -175,20 +175,14 @@ std::optional<CardError> Card::PutInPlace(const QStringList& temporaries)
             return CardError {CardError::Step::ReplaceFile, FontPath(kInstallOrder[i]), renamed.Reason()};
         }
     }
-    // The set is in place; each name is now made to hold its font on the card itself, not only in
-    // the folder as the system keeps it (file_system.h says why FAT needs this).
-    for (const QString& name : kInstallOrder) {
-        if (const Status flushed = FFonts->FlushFile(name); !flushed.Ok()) {
-            DeleteAll(asideTo);
-            return CardError {CardError::Step::Flush, FontPath(name), flushed.Reason()};
-        }
-    }
     DeleteAll(asideTo);
     return std::nullopt;
 }
 
 std::optional<CardError> Card::Flush()
 {
+    if (const Status flushed = FRoot->FlushFileSystem(); !flushed.Ok())
+        return CardError {CardError::Step::Flush, FRootPath, flushed.Reason()};
     const std::pair<Folder*, QString> folders[] = {
         {FFonts.get(), FontsPath()}, {FResource.get(), ResourcePath()}, {FRoot.get(), FRootPath}};
     for (const auto& [folder, path] : folders) {

@@ -61,7 +61,8 @@ public:
     // name, read back and put in place before the next is written. A failure leaves every name
     // holding a whole font, old or new.
     [[nodiscard]] std::optional<CardError> ReplaceFontsOneAtATime(std::span<const std::byte> payload);
-    // Puts the entries of `fonts`, `resource` and the root on the card.
+    // Puts all that the card's file system holds back on the card, then the entries of `fonts`,
+    // `resource` and the root.
     [[nodiscard]] std::optional<CardError> Flush();
     // After a failed fresh install: the empty folders it made are taken away again.
     void UndoFreshFolders();

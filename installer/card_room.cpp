@@ -74,7 +74,7 @@ std::optional<CardError> Card::ReplaceFontsOneAtATime(std::span<const std::byte>
             return CardError {step, FontPath(name), status.Reason()};
         }
         // On the card under its name before the next font takes the room the old one gave back.
-        if (const Status flushed = FFonts->FlushFile(name); !flushed.Ok())
+        if (const Status flushed = FFonts->FlushFileSystem(); !flushed.Ok())
             return CardError {CardError::Step::Flush, FontPath(name), flushed.Reason()};
     }
     return std::nullopt;

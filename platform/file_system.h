@@ -73,14 +73,15 @@ public:
     virtual Status VerifyFile(const QString& name, std::span<const std::byte> data) = 0;
     // Atomically puts `from` in the place of `to`, replacing a file or link there.
     virtual Status Rename(const QString& from, const QString& to) = 0;
-    // Puts the file's data and its own entry in the folder on the medium. A renamed file needs it:
-    // FAT records a file's first cluster and size in its entry only when the file itself is written
-    // back, so until then the new name holds an empty file however often the folder is flushed.
-    virtual Status FlushFile(const QString& name) = 0;
     // Replaces the folder's own attribute set (a FAT notion; elsewhere the call fails).
     virtual Status SetAttributes(std::uint32_t attributes) = 0;
     // Puts the folder's entries on the medium.
     virtual Status Flush() = 0;
+    // Puts everything that waits for the folder's file system on the medium. A folder's own flush
+    // is not enough on FAT: a renamed file's entry gets its first cluster and size only when the
+    // file itself is written back, and the free-cluster count only with the volume's records, so
+    // until then a new name holds an empty file, however often its folder is flushed.
+    virtual Status FlushFileSystem() = 0;
     // Room left for files, and the unit in which files take it.
     struct Space {
         std::uint64_t free = 0;

@@ -223,19 +223,6 @@ public:
         return ::renameat(FFd.Get(), source.constData(), FFd.Get(), target.constData()) == 0 ? Status() : LastFailure();
     }
 
-    Status FlushFile(const QString& name) override
-    {
-        const QByteArray native = Native(name);
-        if (!IsPlainName(native))
-            return Failure(EINVAL);
-        // Read-only is enough for fsync, and O_NONBLOCK keeps anything but a file from hanging the open.
-        Descriptor fd(Retrying(
-            [&] { return ::openat(FFd.Get(), native.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC); }));
-        if (fd.Get() < 0)
-            return LastFailure();
-        return ::fsync(fd.Get()) == 0 ? Status() : LastFailure();
-    }
-
     Status SetAttributes(std::uint32_t attributes) override
     {
         std::uint32_t value = attributes;
@@ -249,6 +236,11 @@ public:
         if (::fsync(FFd.Get()) != 0 && errno != EINVAL && errno != ENOTSUP)
             return LastFailure();
         return {};
+    }
+
+    Status FlushFileSystem() override
+    {
+        return ::syncfs(FFd.Get()) == 0 ? Status() : LastFailure();
     }
 
     std::uint64_t SpaceTakenBy(const QString& name) override

@@ -2,7 +2,9 @@
 
 #include <QGuiApplication>
 #include <QLibraryInfo>
+#include <QAbstractButton>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QScreen>
 
 namespace navak {
@@ -18,6 +20,10 @@ public:
 protected:
     void showEvent(QShowEvent* event) override
     {
+        // Qt shapes the letter under a mnemonic's underline apart from the rest, so a Persian
+        // "&بله" would show its first letter unjoined. Enter and Escape answer the box anyway.
+        for (QAbstractButton* button : buttons())
+            button->setText(button->text().replace(QRegularExpression(QStringLiteral("&(.)")), QStringLiteral("\\1")));
         QMessageBox::showEvent(event);
         if (const QScreen* screen = QGuiApplication::primaryScreen()) {
             QRect frame = frameGeometry();

@@ -1,11 +1,21 @@
 #include "platform/windows_file_system.h"
 
-#ifndef NOMINMAX
-#define NOMINMAX  // std::min and std::max, not the macros
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX  // std::min and std::max, not the macros; Qt's build defines it already
+#define NOMINMAX
 #endif
 #include <windows.h>
+// windows.h names its ANSI-or-wide variants by macros that would rename Folder's own methods here;
+// the wide calls are spelt out wherever they are meant.
+#undef CreateFile
+#undef DeleteFile
+
+#include <QDir>
 
 #include <algorithm>
+#include <cstring>
 
 namespace navak {
 
@@ -86,7 +96,7 @@ public:
     std::unique_ptr<Folder> OpenFolder(const QString& name, Status& status) override
     {
         if (!IsPlainName(name) || KindOf(name) != EntryKind::Folder) {
-            status = Failure(ERROR_DIRECTORY);
+            status = Failure(IsPlainName(name) ? ERROR_DIRECTORY : ERROR_INVALID_NAME);
             return nullptr;
         }
         return OpenVerified(Path(name) + u'\\', FSerial, status);
@@ -94,7 +104,10 @@ public:
 
     Status RemoveFolder(const QString& name) override
     {
-        if (!IsPlainName(name) || KindOf(name) != EntryKind::Folder)
+        if (!IsPlainName(name))
+            return Failure(ERROR_INVALID_NAME);
+        // A link to a folder is removed by RemoveDirectoryW itself; it is never ours to take.
+        if (KindOf(name) != EntryKind::Folder)
             return Failure(ERROR_DIRECTORY);
         return RemoveDirectoryW(Wide(Path(name))) ? Status() : LastFailure();
     }
@@ -165,20 +178,6 @@ public:
             : LastFailure();
     }
 
-    Status FlushFile(const QString& name) override
-    {
-        if (!IsPlainName(name))
-            return Failure(ERROR_INVALID_NAME);
-        // FlushFileBuffers wants a handle that may write; nothing is written through it.
-        HANDLE file = CreateFileW(Wide(Path(name)), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                  FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-        if (file == INVALID_HANDLE_VALUE)
-            return LastFailure();
-        const DWORD error = FlushFileBuffers(file) ? 0 : GetLastError();
-        CloseHandle(file);
-        return error == 0 ? Status() : Failure(error);
-    }
-
     Status SetAttributes(std::uint32_t attributes) override
     {
         return SetFileAttributesW(Wide(FPath), attributes) ? Status() : LastFailure();
@@ -186,6 +185,9 @@ public:
 
     // MOVEFILE_WRITE_THROUGH and FlushFileBuffers have already put each entry on the medium.
     Status Flush() override { return {}; }
+    // Windows moves a renamed file's whole entry, its size and first cluster with it, and the move
+    // is written through; flushing a whole volume would take an administrator's handle.
+    Status FlushFileSystem() override { return {}; }
 
     std::optional<Space> FreeSpace() override
     {
@@ -230,6 +232,19 @@ private:
 std::unique_ptr<Folder> WindowsFileSystem::OpenDriveRoot(const Drive& drive, Status& status)
 {
     return WindowsFolder::OpenVerified(drive.root, DWORD(drive.device), status);
+}
+
+std::optional<std::uint64_t> WindowsFileSystem::DeviceOf(const QString& path)
+{
+    const QString native = QDir::toNativeSeparators(path);
+    HANDLE handle = CreateFileW(Wide(native), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return std::nullopt;
+    BY_HANDLE_FILE_INFORMATION info {};
+    const bool ok = GetFileInformationByHandle(handle, &info);
+    CloseHandle(handle);
+    return ok ? std::optional<std::uint64_t>(info.dwVolumeSerialNumber) : std::nullopt;
 }
 
 }  // namespace navak

@@ -9,6 +9,9 @@ namespace navak {
 class WindowsFileSystem : public FileSystem {
 public:
     std::unique_ptr<Folder> OpenDriveRoot(const Drive& drive, Status& status) override;
+
+    // The serial number of the volume that holds `path`, as the drive list records it.
+    static std::optional<std::uint64_t> DeviceOf(const QString& path);
 };
 
 }  // namespace navak

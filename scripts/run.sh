@@ -3,8 +3,9 @@
 # there, saves a screenshot and says where it is.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
-scripts/build.sh build
+scripts/install-deps.sh run
+# Only the program: the tests and what they need are the test command's.
+scripts/build.sh build -DNAVAK_BUILD_TESTS=OFF
 
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
   exec build/navak

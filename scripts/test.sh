@@ -1,18 +1,25 @@
 #!/usr/bin/env bash
 # Builds Navak and runs every test: unit and widget tests, the real window under a virtual X
-# server, the installed and packaged program, and the same unit and widget tests again under
-# AddressSanitizer and UBSan.
+# server, the installed and packaged program, the same unit and widget tests again under
+# AddressSanitizer and UBSan, and the Windows build with its tests under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
+scripts/install-deps.sh test
 
-scripts/build.sh build
+scripts/build.sh build -DNAVAK_BUILD_TESTS=ON
 ctest --test-dir build --output-on-failure -j2
 
 if [ "${NAVAK_SKIP_SANITIZERS:-0}" != 1 ]; then
   scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DNAVAK_SANITIZE=ON
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
     ctest --test-dir build-asan --output-on-failure -j2 -LE 'e2e|vm|packaging'
+fi
+
+# navak.exe cross-built, its tests and packages under Wine (scripts/test-windows.sh).
+if [ "${NAVAK_SKIP_WINDOWS:-0}" != 1 ]; then
+  scripts/test-windows.sh
+else
+  echo "SKIP: the Windows build and its tests under Wine (NAVAK_SKIP_WINDOWS=1)"
 fi
 
 # Every fault of tests/mutants/faults.txt must fail a test (half an hour or so; by hand or on demand).

@@ -2,9 +2,10 @@
 // Stand-ins for the operating system in tests: they record what the window asked for and answer
 // from a script. A temporary folder serves as the card; RecordingFileSystem works on it for real.
 
+#include "platform/native.h"
 #include "platform/platform.h"
-#include "platform/posix_file_system.h"
 
+#include <QDir>
 #include <QList>
 
 #include <algorithm>
@@ -91,10 +92,13 @@ public:
         drive.volume = QStringLiteral("/volume") + folder;
         return drive;
     }
-    // A folder of this machine standing in for a card: listed under its own path and device.
+    // A folder of this machine standing in for a card: listed under its own path, in the system's
+    // own spelling with a separator at the end, and the identity of its file system.
     static Drive FolderAsDrive(const QString& folder)
     {
-        return {folder.endsWith(u'/') ? folder : folder + u'/', PosixFileSystem::DeviceOf(folder).value_or(0)};
+        const QString root = QDir::toNativeSeparators(folder);
+        return {root.endsWith(QDir::separator()) ? root : root + QDir::separator(),
+                NativeFileSystem::DeviceOf(folder).value_or(0)};
     }
 };
 
@@ -130,7 +134,7 @@ public:
 
 // The real file system, with a record of every call made on a folder and failures to order. The
 // record reads "<call> <path on the card>", e.g. "CreateFile resource/fonts/.Sans-Serif_Latin-Bold.ttf.Ab12Cd".
-class RecordingFileSystem : public PosixFileSystem {
+class RecordingFileSystem : public NativeFileSystem {
 public:
     QStringList log;
     // Asked before each call with its record line; a failure it returns is reported instead and
@@ -142,7 +146,7 @@ public:
     std::unique_ptr<Folder> OpenDriveRoot(const Drive& drive, Status& status) override
     {
         log.append(QStringLiteral("OpenDriveRoot ") + drive.root);
-        std::unique_ptr<Folder> root = PosixFileSystem::OpenDriveRoot(drive, status);
+        std::unique_ptr<Folder> root = NativeFileSystem::OpenDriveRoot(drive, status);
         return root ? std::make_unique<RecordingFolder>(*this, std::move(root), QString()) : nullptr;
     }
 
@@ -200,10 +204,6 @@ private:
         {
             return Call("Rename", from + QStringLiteral(" -> ") + Join(to), [&] { return FInner->Rename(from, to); });
         }
-        Status FlushFile(const QString& name) override
-        {
-            return Call("FlushFile", name, [&] { return FInner->FlushFile(name); });
-        }
         Status SetAttributes(std::uint32_t attributes) override
         {
             return Call("SetAttributes", QString(), [&] { return FInner->SetAttributes(attributes); });
@@ -211,6 +211,10 @@ private:
         Status Flush() override
         {
             return Call("Flush", QString(), [&] { return FInner->Flush(); });
+        }
+        Status FlushFileSystem() override
+        {
+            return Call("FlushFileSystem", QString(), [&] { return FInner->FlushFileSystem(); });
         }
         std::optional<Space> FreeSpace() override { return FOwner.space ? FOwner.space : FInner->FreeSpace(); }
         std::uint64_t SpaceTakenBy(const QString& name) override { return FInner->SpaceTakenBy(name); }

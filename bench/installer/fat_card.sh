@@ -33,12 +33,29 @@ card=$out/card
 mkdir -p "$card"
 mkfs.fat -C -F 32 -n NAVAK "$image" $((64 * 1024)) >/dev/null
 echo "commit: $(git -C "$root" rev-parse --short HEAD) beside $before_rev; $runs runs each" | tee "$out/machine.txt"
-# Each run starts from a card without the folders, with nothing left to write back.
-"$root/tests/vm/card_vm.sh" --image "$image" --mount "$card" --fs vfat --timeout 1800 -- \
-  hyperfine -N --style basic --warmup 2 --runs "$runs" \
-    --prepare "sh -c 'rm -rf $card/resource && sync'" \
-    --export-markdown "$out/fat-card.md" --export-json "$out/fat-card.json" \
-    -n "$before_rev" "$before_build/bench/installer/navak_install_cli --font 1 $card/" \
-    -n "this tree" "$build/bench/installer/navak_install_cli --font 1 $card/"
+# The two builds take turns, so that whatever else the machine does weighs on both alike; each
+# run starts from a card without the folders, with nothing left to write back. Times in ns.
+"$root/tests/vm/card_vm.sh" --image "$image" --mount "$card" --fs vfat --timeout 1800 -- sh -c '
+  for run in $(seq "$1"); do
+    for build in before after; do
+      cli=$2; [ $build = after ] && cli=$3
+      rm -rf "$4/resource"; sync
+      start=$(date +%s%N); "$cli" --font 1 "$4/" || exit 1; end=$(date +%s%N)
+      echo "$build $((end - start))"
+    done
+  done' _ "$runs" "$before_build/bench/installer/navak_install_cli" "$build/bench/installer/navak_install_cli" "$card" \
+  >"$out/times.txt"
 rm -f "$image"
-cat "$out/fat-card.md"
+python3 - "$out/times.txt" "$before_rev" <<'PY' | tee "$out/summary.md"
+import statistics, sys
+times = {"before": [], "after": []}
+for line in open(sys.argv[1]):
+    build, ns = line.split()
+    times[build].append(int(ns) / 1e6)
+before, after = statistics.median(times["before"]), statistics.median(times["after"])
+print(f"| build | runs | median ms | min ms | max ms |\n|---|---|---|---|---|")
+for name, label in (("before", sys.argv[2]), ("after", "this tree")):
+    t = times[name]
+    print(f"| {label} | {len(t)} | {statistics.median(t):.0f} | {min(t):.0f} | {max(t):.0f} |")
+print(f"\nthis tree / {sys.argv[2]}: {after / before:.2f} (medians)")
+PY

@@ -31,9 +31,9 @@ class WithoutReadBack : public PosixFileSystem {
         }
         Status VerifyFile(const QString&, std::span<const std::byte>) override { return {}; }
         Status Rename(const QString& from, const QString& to) override { return FInner->Rename(from, to); }
-        Status FlushFile(const QString& name) override { return FInner->FlushFile(name); }
         Status SetAttributes(std::uint32_t attributes) override { return FInner->SetAttributes(attributes); }
         Status Flush() override { return FInner->Flush(); }
+        Status FlushFileSystem() override { return FInner->FlushFileSystem(); }
         std::optional<Space> FreeSpace() override { return FInner->FreeSpace(); }
         std::uint64_t SpaceTakenBy(const QString& name) override { return FInner->SpaceTakenBy(name); }
 

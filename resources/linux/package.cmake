@@ -30,6 +30,10 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The libraries the executable links are read off it by dpkg-shlibdeps, with the versions they need.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Navak runs without either, so neither is a dependency: without udisks2 the list offers only the
+# cards the desktop has mounted already (read from sysfs), and without Qt's translations the boxes
+# answer "Yes", "No" and "OK" in English.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "udisks2, qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
 set(CPACK_SOURCE_GENERATOR TGZ)

@@ -121,6 +121,16 @@ def main():
         check("the drive list is named by its prompt", [node.name for node in lists] == [DRIVE_PROMPT],
               f"({[node.name for node in lists]!r})")
 
+        bars = [node for node in everything if node.getRole() == pyatspi.ROLE_PROGRESS_BAR]
+        check("the progress bar has a name", len(bars) == 1 and bars[0].name != "", f"({[b.name for b in bars]!r})")
+        notifications = [node for node in everything if node.getRoleName() == "notification"]
+        check("the wait and completion texts are notifications", len(notifications) == 2,
+              f"({[n.name for n in notifications]!r})")
+        links = [node for node in everything if node.getRole() == pyatspi.ROLE_LINK and node.name]
+        check("the website is a link reached with the keyboard",
+              any(link.getState().contains(pyatspi.STATE_FOCUSABLE) for link in links),
+              f"({[link.name for link in links]!r})")
+
         def press_action(node):
             actions = node.queryAction()
             return next((i for i in range(actions.nActions) if actions.getName(i).lower() == "press"), None)

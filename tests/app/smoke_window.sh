@@ -104,6 +104,35 @@ if command -v openbox >/dev/null; then
   sleep 0.7
   check_see_through "restored" 1
   stop
+
+  # Qt 6.4 sometimes takes the window's place inside openbox's frame (0,0) for its place on the
+  # screen, from the start of a run: the drop-down list then opened in the screen's corner and a
+  # drag of the title strip jumped there. A fresh program each time, since it goes wrong per run.
+  echo "-- drop-down list and drag under a window manager, 20 runs"
+  misplaced_lists="" misplaced_drags=""
+  for run in $(seq 20); do
+    start
+    geometry
+    xdotool mousemove $((x + 264)) $((y + 72)) click 1  # the drop-down's arrow
+    sleep 0.4
+    list=$(xdotool search --onlyvisible --pid "$app" 2>/dev/null | grep -vx "$window" | head -1 || true)
+    listed="none"
+    [ -n "$list" ] && listed=$(xdotool getwindowgeometry --shell "$list" | awk -F= '/^[XY]=/ {printf "%s%s", sep, $2; sep=","}')
+    # The list opens under the field (144, 61, 129 x 22), its edge a pixel either way by style.
+    awk -v got="$listed" -v x=$((x + 144)) -v y=$((y + 83)) 'BEGIN { split(got, p, ","); exit !(got != "none" &&
+        p[1] >= x - 2 && p[1] <= x + 2 && p[2] >= y - 2 && p[2] <= y + 2) }' || misplaced_lists+=" $run:$listed"
+    xdotool key Escape
+    sleep 0.2
+    xdotool mousemove $((x + 300)) $((y + 16)) mousedown 1 mousemove $((x + 350)) $((y + 40)) \
+      mousemove $((x + 400)) $((y + 66)) mouseup 1
+    sleep 0.4
+    from="$x,$y"
+    geometry
+    [ "$x,$y" = "$((${from%,*} + 100)),$((${from#*,} + 50))" ] || misplaced_drags+=" $run:$from->$x,$y"
+    stop
+  done
+  check "the drop-down list opened under its field in each run" "${misplaced_lists:-none}" "none"
+  check "a drag moved the window with the pointer in each run" "${misplaced_drags:-none}" "none"
   kill "$manager"
   wait "$manager" 2>/dev/null || true
   manager=""

@@ -50,9 +50,9 @@ private slots:
         QTest::addColumn<QString>("chosen");  // a font choice clicked first, or none
         QTest::addColumn<QStringList>("visits");
         QTest::newRow("at start") << QString()
-                                  << QStringList {"RadioButton5", "SpeedButton1", "SpeedButton2", "ComboBox1"};
+                                  << QStringList {"RadioButton5", "SpeedButton1", "SpeedButton2", "Label1", "ComboBox1"};
         QTest::newRow("after choosing the bottom font")
-            << "RadioButton3" << QStringList {"RadioButton3", "SpeedButton1", "SpeedButton2", "ComboBox1"};
+            << "RadioButton3" << QStringList {"RadioButton3", "SpeedButton1", "SpeedButton2", "Label1", "ComboBox1"};
     }
     void tabVisitsTheTabStops()
     {
@@ -120,6 +120,57 @@ private slots:
         QCOMPARE(clicks.count(), 1);
         // With nothing picked, both say so in a box.
         QCOMPARE(window.dialogs.shown.size(), 1);
+    }
+
+    // The website and the e-mail address open from the keyboard and from a screen reader as with
+    // a click; the address only while the about panel shows it.
+    void linksOpenWithoutAMouse_data()
+    {
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<QString>("opens");
+        QTest::newRow("website") << "Label1" << QStringLiteral("http://" NAVAK_WEBSITE_HOST);
+        QTest::newRow("e-mail") << "lbEmail" << QStringLiteral("mailto:" NAVAK_CONTACT_EMAIL "?subject=farsi navak");
+    }
+    void linksOpenWithoutAMouse()
+    {
+        QFETCH(QString, link);
+        QFETCH(QString, opens);
+        TestWindow window;
+        ShowActive(window);
+        if (link == QLatin1String("lbEmail"))
+            QTest::keyClick(&window.form, Qt::Key_F1);
+        QWidget* target = Named(window.form, link);
+        for (int tab = 0; tab < 8 && QApplication::focusWidget() != target; ++tab)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), target);
+        QTest::keyClick(target, Qt::Key_Return);
+        QCOMPARE(window.shell.opened, QList<QUrl> {QUrl(opens)});
+
+        QAccessibleInterface* seen = QAccessible::queryAccessibleInterface(target);
+        QCOMPARE(seen->role(), QAccessible::Link);
+        QVERIFY(seen->state().focusable);
+        QCOMPARE(seen->actionInterface()->actionNames(), QStringList {QAccessibleActionInterface::pressAction()});
+        seen->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QTRY_COMPARE(window.shell.opened.size(), 2);
+        QCOMPARE(window.shell.opened.last(), QUrl(opens));
+    }
+
+    // The wait and completion texts are notifications, which a screen reader speaks as they
+    // appear (Qt tells it of each label shown), and they read as their captions; the bar is named.
+    void progressIsHeard()
+    {
+        TestWindow window;
+        ShowActive(window);
+        QCOMPARE(QAccessible::queryAccessibleInterface(window.form.ProgressBar1)->text(QAccessible::Name),
+                 QStringLiteral(u"\u067E\u064A\u0634\u0631\u0641\u062A"));
+        window.PickCard();
+        QTest::mouseClick(window.form.SpeedButton1, Qt::LeftButton);
+        QTRY_VERIFY(window.form.Label4->isVisible());
+        for (TLabel* text : {window.form.Label2, window.form.Label4}) {
+            QAccessibleInterface* seen = QAccessible::queryAccessibleInterface(text);
+            QCOMPARE(seen->role(), QAccessible::Notification);
+            QCOMPARE(seen->text(QAccessible::Name), text->Caption());
+        }
     }
 
     void aClickOnInstallLeavesTheFocusAlone()

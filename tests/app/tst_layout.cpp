@@ -96,7 +96,7 @@ void TestWindowLayout::componentTable_data()
     QTest::newRow("Shape2") << "TShape" << QRect(2, 40, 121, 182) << "exact" << "rounded" << kSkyBlue << "" << "" << "" << "" << arrow << true << false << QVariantMap {};
     QTest::newRow("Shape9") << "TShape" << QRect(130, 40, 343, 185) << "exact" << "rounded" << kSkyBlue << "" << "" << "" << "" << arrow << true << false << QVariantMap {};
     QTest::newRow("Shape10") << "TShape" << QRect(0, 232, 472, 25) << "exact" << "rounded" << kSkyBlue << "" << "" << "" << "" << arrow << true << false << QVariantMap {};
-    QTest::newRow("lbEmail") << "TLabel" << QRect(232, 203, 172, 18) << "caption" << "" << kSkyBlue << "Tahoma|-15|bold" << "green" << NAVAK_CONTACT_EMAIL << "" << hand << false << false << QVariantMap {};
+    QTest::newRow("lbEmail") << "TLabel" << QRect(232, 203, 172, 18) << "caption" << "" << kSkyBlue << "Tahoma|-15|bold" << "green" << NAVAK_CONTACT_EMAIL << "" << hand << false << true << QVariantMap {};
     QTest::newRow("Help") << "TImage" << QRect(296, 48, 169, 169) << "exact" << "" << noColour << "" << "" << "" << "" << arrow << false << false << QVariantMap {{"pictureAt", QPoint(304, 57)}, {"pictureSize", QSize(153, 150)}};
     QTest::newRow("ImageButton1") << "TImageButton" << QRect(448, 6, 21, 21) << "exact" << "" << noColour << "" << "" << "" << kExit << arrow << true << false << QVariantMap {};
     QTest::newRow("ImageButton2") << "TImageButton" << QRect(426, 6, 21, 21) << "exact" << "" << noColour << "" << "" << "" << kAbout << arrow << true << false << QVariantMap {};
@@ -109,11 +109,11 @@ void TestWindowLayout::componentTable_data()
     QTest::newRow("Label3") << "TLabel" << QRect(288, 64, 172, 13) << "caption" << "" << kSkyBlue << "Tahoma|-11|bold" << "window text" << kDrivePrompt << "" << arrow << true << false << QVariantMap {};
     QTest::newRow("Label2") << "TLabel" << QRect(194, 96, 215, 23) << "caption" << "" << kSkyBlue << "Tahoma|-19|bold" << "window text" << kWait << "" << arrow << false << false << QVariantMap {};
     QTest::newRow("Label4") << "TLabel" << QRect(203, 96, 199, 23) << "caption" << "" << kSkyBlue << "Tahoma|-19|bold" << "window text" << kInstalled << "" << arrow << false << false << QVariantMap {};
-    QTest::newRow("Label1") << "TLabel" << QRect(16, 234, 130, 18) << "caption" << "" << kSkyBlue << "Tahoma|-15|bold underlined" << "green" << NAVAK_WEBSITE_HOST << "" << hand << true << false << QVariantMap {};
+    QTest::newRow("Label1") << "TLabel" << QRect(16, 234, 130, 18) << "caption" << "" << kSkyBlue << "Tahoma|-15|bold underlined" << "green" << NAVAK_WEBSITE_HOST << "" << hand << true << true << QVariantMap {};
     QTest::newRow("Label7") << "TLabel" << QRect(168, 202, 56, 19) << "caption" << "" << kSkyBlue << "Tahoma|-16|bold" << "window text" << "Email :" << "" << arrow << false << false << QVariantMap {};
     QTest::newRow("ProgressBar1") << "TProgressBar" << QRect(147, 201, 310, 17) << "exact" << "" << noColour << "" << "" << "" << "" << arrow << true << false << QVariantMap {{"minimum", 0}, {"maximum", 100}, {"value", 0}};
     QTest::newRow("Animate1") << "TAnimate" << QRect(168, 128, 272, 60) << "exact" << "" << noColour << "" << "" << "" << "" << arrow << false << false << QVariantMap {{"Active", false}, {"CommonAVI", TAnimate::aviCopyFile}, {"StopFrame", 20}};
-    QTest::newRow("ComboBox1") << "TComboBox" << QRect(144, 61, 129, 22) << "exact" << "" << noColour << "Tahoma|-12|bold" << "window text" << "" << kDriveHint << arrow << true << true << QVariantMap {{"editable", true}, {"count", 0}};
+    QTest::newRow("ComboBox1") << "TComboBox" << QRect(144, 61, 129, 22) << "exact" << "" << noColour << "Tahoma|-12|bold" << "window text" << "" << kDriveHint << arrow << true << true << QVariantMap {{"editable", true}, {"count", 0}, {"ItemHeight", 14}};
     QTest::newRow("RadioButton1") << "TRadioButton" << QRect(24, 136, 89, 17) << "grown" << "" << kSkyBlue << plain << "window text" << kChoice << "MS Sans Serif" << drag << true << false << QVariantMap {{"checked", false}};
     QTest::newRow("RadioButton2") << "TRadioButton" << QRect(24, 157, 89, 17) << "grown" << "" << kSkyBlue << "Tahoma|-12|regular" << "window text" << kChoice << "Tahoma" << drag << true << false << QVariantMap {{"checked", false}};
     QTest::newRow("RadioButton3") << "TRadioButton" << QRect(24, 199, 89, 17) << "grown" << "" << kSkyBlue << "Arial|-12|regular" << "window text" << kChoice << "Arial" << drag << true << false << QVariantMap {{"checked", false}};
@@ -213,11 +213,12 @@ void TestWindowLayout::tabOrderFollowsTheLayout()
         if (at->focusPolicy() & Qt::TabFocus && !at->objectName().isEmpty())
             stops << at->objectName();
     }
-    // The table's tab orders 0 and 2 to 7, then Install and Remove.
+    // The table's tab orders 0 and 2 to 7, then Install and Remove, then the website; the address
+    // (shown with the about panel alone) where the layout put it.
     QCOMPARE(ordered,
-             QStringList({"ProgressBar1", "ComboBox1", "RadioButton1", "RadioButton2", "RadioButton3", "RadioButton4",
-                          "RadioButton5", "SpeedButton1", "SpeedButton2"}));
-    QCOMPARE(stops, QStringList({"ComboBox1", "RadioButton5", "SpeedButton1", "SpeedButton2"}));
+             QStringList({"lbEmail", "ProgressBar1", "ComboBox1", "RadioButton1", "RadioButton2", "RadioButton3",
+                          "RadioButton4", "RadioButton5", "SpeedButton1", "SpeedButton2", "Label1"}));
+    QCOMPARE(stops, QStringList({"lbEmail", "ComboBox1", "RadioButton5", "SpeedButton1", "SpeedButton2", "Label1"}));
 }
 
 QTEST_MAIN(TestWindowLayout)

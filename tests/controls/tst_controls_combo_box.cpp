@@ -41,6 +41,8 @@ private slots:
         window.resize(600, 300);
         TComboBox combo(&window);
         combo.setGeometry(10, 10, 129, 22);
+        // Taller than any style's rows for this font, so that the style cannot pass for it.
+        combo.setItemHeight(30);
         window.show();
         // The owner fills the list only when it is about to open, as the window does.
         connect(&combo, &TComboBox::OnDropDown, &combo, [&] { combo.addItems(items); });
@@ -51,6 +53,7 @@ private slots:
         QVERIFY(popup->width() >= combo.width());
         const QAbstractItemView* view = combo.view();
         for (int row = 0; row < combo.count(); ++row) {
+            QCOMPARE(view->visualRect(combo.model()->index(row, 0)).height(), 30);
             const int text = view->fontMetrics().horizontalAdvance(combo.itemText(row));
             QVERIFY2(view->viewport()->width() >= text,
                      qPrintable(QString("%1 px for %2 px of text").arg(view->viewport()->width()).arg(text)));

@@ -331,7 +331,7 @@ class Navak:
         if trace:
             # The file calls, each with the path behind its descriptors and the time it returned.
             command = ["strace", "-f", "-qq", "-ttt", "-y", "--seccomp-bpf", "-o", str(trace), "-e",
-                       "trace=openat,write,fsync,fdatasync,renameat,renameat2,mkdirat,close", binary]
+                       "trace=openat,write,fsync,fdatasync,syncfs,renameat,renameat2,mkdirat,close", binary]
         self.process = subprocess.Popen(
             command, env=environment, stdout=subprocess.DEVNULL, stderr=open(log_path, "a")
         )
@@ -672,14 +672,14 @@ def journeys(r):
 def keyboard_only(r):
     """Install with the keyboard alone, onto a card that holds another font already. The drive list
     has the focus at start, and Tab goes round the tab stops back to it: the checked font choice,
-    Install, Remove. Alt+Down, Down and Return pick the card; Tab reaches the font choices and Down
+    Install, Remove, the website. Alt+Down, Down and Return pick the card; Tab reaches the font choices and Down
     takes the first font; Tab goes on to Install, Space presses it and Return answers Yes."""
     card = r.card()
     card.fonts().mkdir(parents=True)
     for name in FONT_FILES:
         (card.fonts() / name).write_bytes(r.payloads["FONT03"])
     app = r.start()
-    app.key("Tab", "Tab", "Tab", "Tab")
+    app.key("Tab", "Tab", "Tab", "Tab", "Tab")
     app.key("alt+Down")
     shown = wait_until("the drive list to open from the keyboard", app.drive_list_popup)
     r.screen.shot("keyboard-drive-list")
@@ -880,9 +880,9 @@ def card_taken_out(folder_stays):
 def durable_before_reported(r):
     """What reaches the card, seen in the program's own system calls: each temporary's entry is
     flushed before its data is written, each font name comes from a rename of a file written in
-    full and flushed, each renamed file is flushed again under its name (FAT writes a renamed
-    entry's size and first cluster only with the file itself), the folders are flushed after, and
-    all of it returns before the window shows that the install is under way."""
+    full and flushed, the card's whole file system is flushed after the renames (FAT writes a
+    renamed entry's size and first cluster only with the file itself), then the folders, and all of
+    it returns before the window shows that the install is under way."""
 
     card = r.card()
     trace = r.artifacts / "install.strace"
@@ -898,7 +898,7 @@ def durable_before_reported(r):
     payload = r.payloads["FONT05"]
     root, fonts = str(card.mount_point), str(card.fonts())
     written, synced, renamed, folders = {}, {}, {}, []
-    created, first_write, named_synced = {}, {}, {}
+    created, first_write, card_synced = {}, {}, []
     call = re.compile(r"^\d+\s+(?P<time>[\d.]+) (?P<name>\w+)\((?P<args>.*)\) += (?P<result>-?\d+)")
     for line in trace.read_text(errors="replace").splitlines():
         m = call.match(line)
@@ -919,8 +919,8 @@ def durable_before_reported(r):
             renamed[new] = (when, f"{fonts}/{old}")
         elif name == "fsync" and path in (fonts, str(card.fonts().parent), root):
             folders.append((when, path))
-        elif name == "fsync" and path.startswith(fonts + "/"):
-            named_synced[path[len(fonts) + 1:]] = when
+        elif name == "syncfs" and path == root:
+            card_synced.append(when)
     for name in FONT_FILES:
         check(name in renamed, f"{name} did not come from a rename: {sorted(renamed)}")
         when, temporary = renamed[name]
@@ -929,9 +929,10 @@ def durable_before_reported(r):
         check(synced[temporary][0] <= when, f"{temporary} was flushed after its rename")
         check(any(path == fonts and created[temporary] <= at <= first_write[temporary] for at, path in folders),
               f"{temporary} was written before its entry was flushed")
-        check(named_synced.get(name, 0) > when, f"{name} was not flushed under its own name after its rename")
-    last_flush = max(named_synced[name] for name in FONT_FILES)
-    flushed = [path for when, path in folders if when >= last_flush]
+    last_rename = max(when for when, _ in renamed.values())
+    card_synced = [when for when in card_synced if when >= last_rename]
+    check(card_synced, "the card's file system was not flushed after the renames")
+    flushed = [path for when, path in folders if when >= card_synced[0]]
     check(flushed[:3] == [fonts, str(card.fonts().parent), root], f"folders flushed after the renames: {flushed}")
     done = max(when for when, _ in folders)
     check(done < shown, f"the card was still being written {done - shown:.3f} s after the window said so")

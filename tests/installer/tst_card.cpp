@@ -1,12 +1,14 @@
 // The card on its own, without the window: what it does with whatever the card holds, and that a
 // failure anywhere leaves the four fonts as one set (the old one or the new one, never a mix).
-// Runs on a temporary folder, or on the card mounted at NAVAK_CARD_ROOT (a real FAT card in a
-// virtual machine), whose contents it replaces.
+// Runs on a temporary folder, or on the card at NAVAK_CARD_ROOT (a real FAT card in a virtual
+// machine, or a removable drive under Wine), whose contents it replaces.
 
 #include "installer/card.h"
+#include "installer/card_layout.h"
 #include "installer/payload.h"
 #include "tests/fakes.h"
 #include "tests/file_helpers.h"
+#include "tests/links.h"
 
 #include <QDir>
 #include <QFile>
@@ -59,8 +61,8 @@ QStringList Tree(const QString& folder)
 class Fixture {
 public:
     Fixture()
-        : FRoot(qEnvironmentVariableIsSet("NAVAK_CARD_ROOT") ? qEnvironmentVariable("NAVAK_CARD_ROOT")
-                                                             : FOwnCard.path())
+        : FRoot(WithSeparator(qEnvironmentVariableIsSet("NAVAK_CARD_ROOT") ? qEnvironmentVariable("NAVAK_CARD_ROOT")
+                                                                           : FOwnCard.path()))
     {
         for (const QFileInfo& entry : QDir(FRoot).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
             entry.isDir() && !entry.isSymLink() ? QDir(entry.filePath()).removeRecursively()
@@ -71,16 +73,20 @@ public:
         FOutsideBefore = Tree(FOutside.path());
     }
 
-    QString OnCard(const QString& relative = {}) const { return relative.isEmpty() ? FRoot : FRoot + u'/' + relative; }
+    // Paths on the card as the card names them in its errors: the system's own separators.
+    QString OnCard(const QString& relative = {}) const { return QDir::toNativeSeparators(FRoot + relative); }
     QString Outside(const QString& relative = {}) const { return FOutside.filePath(relative); }
     Drive AsDrive() const { return FakeDriveList::FolderAsDrive(FRoot); }
     std::unique_ptr<navak::Card> Open(FileSystem& files) const
     {
-        return navak::Card::Open(files, {AsDrive()}, FRoot + u'/');
+        return navak::Card::Open(files, {AsDrive()}, AsDrive().root);
     }
 
     // A link on the card; FAT has none, where such a row has nothing to show.
-    bool Link(const QString& target, const QString& relative) const { return QFile::link(target, OnCard(relative)); }
+    bool Link(const QString& target, const QString& relative) const
+    {
+        return testfiles::MakeLink(target, OnCard(relative));
+    }
 
     void Installed(const QByteArray& content) const
     {
@@ -103,6 +109,11 @@ public:
     }
 
 private:
+    static QString WithSeparator(const QString& root)
+    {
+        return root.endsWith(u'/') || root.endsWith(u'\\') ? root : root + u'/';
+    }
+
     QTemporaryDir FOwnCard;
     QTemporaryDir FOutside;
     QString FRoot;
@@ -130,7 +141,7 @@ private slots:
     void opensOnlyAListedDriveAsItIs()
     {
         Fixture card;
-        PosixFileSystem files;
+        NativeFileSystem files;
         QVERIFY(card.Open(files));
         const Drive drive = card.AsDrive();
         // Typed texts that lead elsewhere, or a drive no longer what was listed.
@@ -162,17 +173,17 @@ private slots:
             return !line.startsWith("CreateFile") && !line.startsWith("VerifyFile") && !line.startsWith("Rename")
                 && !line.startsWith("Flush");
         });
-        // Each renamed file's own entry is flushed once the set is in place: FAT fills in its size
-        // and first cluster only then.
-        QCOMPARE(after.size(), 4 * 4 + 3);
+        // The whole file system is flushed first: on FAT a renamed file's entry gets its size and
+        // first cluster only so.
+        QCOMPARE(after.size(), 4 * 3 + 4);
         for (int i = 0; i < 4; ++i) {
             const QString temporary = after[i].section(u' ', 1);
             QVERIFY2(temporary.startsWith("resource/fonts/." + kNames[i] + "."), qPrintable(temporary));
             QCOMPARE(after[4 + i], "VerifyFile " + temporary);
             QCOMPARE(after[8 + i], "Rename " + temporary + " -> resource/fonts/" + kNames[i]);
-            QCOMPARE(after[12 + i], "FlushFile resource/fonts/" + kNames[i]);
         }
-        QCOMPARE(after.mid(16), (QStringList {"Flush resource/fonts", "Flush resource", "Flush ."}));
+        QCOMPARE(after.mid(12),
+                 (QStringList {"FlushFileSystem .", "Flush resource/fonts", "Flush resource", "Flush ."}));
         QVERIFY(card.OutsideUntouched());
     }
 
@@ -209,7 +220,7 @@ private slots:
             QVERIFY(QDir().mkpath(card.OnCard("resource/fonts")));
         const QStringList before = Tree(card.OnCard());
 
-        PosixFileSystem files;
+        NativeFileSystem files;
         auto opened = card.Open(files);
         QVERIFY(opened);
         opened->ClearLeftovers();
@@ -272,7 +283,7 @@ private slots:
         if (!card.Link(card.Outside("fonts/Sans-Serif_Latin-Regular.ttf"),
                        "resource/fonts/Sans-Serif_Latin-Regular.ttf"))
             QSKIP("the card's file system has no links");
-        PosixFileSystem files;
+        NativeFileSystem files;
         const QByteArray payload = Payload();
         // A link under a font name is replaced on the card like a file; its target stays.
         const std::optional<CardError> replaced = card.Open(files)->WriteFontSet(Bytes(payload));
@@ -289,7 +300,7 @@ private slots:
         Fixture card;
         const QByteArray payload = Payload();
         card.Installed(payload);
-        PosixFileSystem files;
+        NativeFileSystem files;
         // A folder under a font name cannot be replaced: found before any name changes.
         QVERIFY(QFile::remove(card.OnCard("resource/fonts/Sans-Serif_Latin-Bold.ttf")));
         QVERIFY(QDir().mkdir(card.OnCard("resource/fonts/Sans-Serif_Latin-Bold.ttf")));
@@ -313,7 +324,7 @@ private slots:
         const QStringList foreign {".Sans-Serif_Latin-Bold.ttf.toolong1", ".hidden", "phone.cfg"};
         for (const QString& name : ours + foreign)
             QVERIFY(Write(card.OnCard("resource/fonts/" + name), "x"));
-        PosixFileSystem files;
+        NativeFileSystem files;
         card.Open(files)->ClearLeftovers();
         QCOMPARE(card.Fonts(), Sorted(kNames + foreign));
         // With the leftovers gone, Remove empties the card of our folders.
@@ -339,6 +350,7 @@ private slots:
                      "resource/fonts/Sans-Serif_Latin-Bold.ttf", "resource/fonts/Sans-Serif_Latin-Italic.ttf"}));
         QCOMPARE(files.Calls("RemoveFolder"), (QStringList {"resource/fonts", "resource"}));
         QCOMPARE(files.Calls("Flush"), QStringList {"."});
+        QCOMPARE(files.Calls("FlushFileSystem"), QStringList {"."});
         QCOMPARE(Tree(card.OnCard()), QStringList());
     }
 
@@ -348,8 +360,7 @@ private slots:
     {
         QTest::addColumn<QString>("call");
         QTest::addColumn<QString>("path");
-        QTest::newRow("a renamed font") << "FlushFile resource/fonts/Sans-Serif_Latin-Bold.ttf"
-                                        << "resource/fonts/Sans-Serif_Latin-Bold.ttf";
+        QTest::newRow("the file system") << "FlushFileSystem" << "";
         QTest::newRow("a folder") << "Flush resource/fonts" << "resource/fonts";
     }
     void failedFlushIsReported()
@@ -361,12 +372,13 @@ private slots:
         files.fail = FailWhere(call);
         auto opened = card.Open(files);
         QVERIFY(opened->CreateResourceDir() && !opened->CreateFontsDir());
-        const std::optional<CardError> written = opened->WriteFontSet(Bytes(Payload()));
-        const std::optional<CardError> error = written ? written : opened->Flush();
+        QVERIFY(!opened->WriteFontSet(Bytes(Payload())));
+        const std::optional<CardError> error = opened->Flush();
         QVERIFY(error && error->step == CardError::Step::Flush);
-        QCOMPARE(error->path, card.OnCard(path));
-        QCOMPARE(DescribeError(*error),
-                 "Cannot write \"" + card.OnCard(path) + "\" through to the card. " + qt_error_string(EIO));
+        // The drive's own root keeps its separator, as the user picked it.
+        const QString shown = path.isEmpty() ? card.AsDrive().root : card.OnCard(path);
+        QCOMPARE(error->path, shown);
+        QCOMPARE(DescribeError(*error), "Cannot write \"" + shown + "\" through to the card. " + qt_error_string(EIO));
         QCOMPARE(card.Fonts(), Sorted(kNames));
         QVERIFY(card.HoldsSet(Payload()));
     }
@@ -391,7 +403,7 @@ private slots:
     void roomCountsTheNewSetBesideTheOld()
     {
         Fixture card;
-        PosixFileSystem files;
+        NativeFileSystem files;
         const std::size_t size = 100000;
         const std::optional<Room> fresh = card.Open(files)->RoomToInstall(size);
         QVERIFY(fresh);
@@ -409,11 +421,17 @@ private slots:
     void freshInstallLeftOnTheCard()
     {
         Fixture card;
-        PosixFileSystem files;
+        NativeFileSystem files;
         auto opened = card.Open(files);
         QVERIFY(opened->CreateResourceDir() && !opened->CreateFontsDir());
+#ifdef Q_OS_WIN
+        // Windows keeps the bits on every file system (Wine beside the file, never in a FAT entry).
+        QVERIFY(opened->MarkResourceDir());
+        QCOMPARE(testfiles::Attributes(card.OnCard("resource")) & 0x37u, kResourceDirAttributes);
+#else
         // FAT keeps the bits; exFAT and everything else refuse them, which nobody reports.
         QCOMPARE(opened->MarkResourceDir(), qEnvironmentVariable("NAVAK_CARD_FS") == "vfat");
+#endif
         QVERIFY(!opened->WriteFontSet(Bytes(Payload())) && !opened->Flush());
         QVERIFY(card.HoldsSet(Payload()));
     }

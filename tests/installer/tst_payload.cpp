@@ -55,13 +55,22 @@ private slots:
         QVERIFY(!navak::FindPayload(QStringLiteral("XYZ"), QStringLiteral("font01")));
     }
 
+    // The drive root as each system lists it; the folders below it joined by that system's separator.
     void cardFoldersAreAppendedToTheRoot()
     {
-        const auto [resourceDir, fontsDir] = navak::CardFoldersOf(QStringLiteral("/media/card/"));
-        QCOMPARE(resourceDir, QStringLiteral("/media/card/resource"));
-        QCOMPARE(fontsDir, QStringLiteral("/media/card/resource/fonts"));
-        QCOMPARE(navak::FontFilePath(fontsDir, navak::kInstallOrder[2]),
-                 QStringLiteral("/media/card/resource/fonts/Sans-Serif_Latin-Bold.ttf"));
+#ifdef Q_OS_WIN
+        const QString root = QStringLiteral("E:\\"), resource = QStringLiteral("E:\\resource"),
+                      fonts = QStringLiteral("E:\\resource\\fonts"),
+                      bold = QStringLiteral("E:\\resource\\fonts\\Sans-Serif_Latin-Bold.ttf");
+#else
+        const QString root = QStringLiteral("/media/card/"), resource = QStringLiteral("/media/card/resource"),
+                      fonts = QStringLiteral("/media/card/resource/fonts"),
+                      bold = QStringLiteral("/media/card/resource/fonts/Sans-Serif_Latin-Bold.ttf");
+#endif
+        const auto [resourceDir, fontsDir] = navak::CardFoldersOf(root);
+        QCOMPARE(resourceDir, resource);
+        QCOMPARE(fontsDir, fonts);
+        QCOMPARE(navak::FontFilePath(fontsDir, navak::kInstallOrder[2]), bold);
     }
 };
 

@@ -7,6 +7,7 @@ runs the tests, and reports every fault that no test catches. Exits 1 when one s
 The copy and its build live in DIR (default build-mutants/); the checkout is never changed."""
 
 import argparse
+import os
 import shutil
 import subprocess
 import sys
@@ -45,6 +46,15 @@ def failed_tests(log, since):
     names = [line.split(":")[-1].split()[0] for line in text.splitlines() if "***Failed" in line or "***Exception" in line
              or "***Timeout" in line]
     return ", ".join(dict.fromkeys(names)) or "a test"
+
+
+def windows_tests_fail(source, build, tests, log):
+    """Builds the copy for Windows (no packages) and runs the named tests under Wine."""
+    environment = {"NAVAK_WINDOWS_PACKAGES": "0"}
+    built = subprocess.run([source / "scripts" / "build-windows.sh", build], cwd=source,
+                           env={**os.environ, **environment}, stdout=open(log, "a"),
+                           stderr=subprocess.STDOUT).returncode
+    return built != 0 or run(["ctest", "--test-dir", build, "-R", tests], ROOT, log) != 0
 
 
 def main():
@@ -94,6 +104,9 @@ def main():
             elif run(["ctest", "--test-dir", build, "-j2", *FAST], ROOT, log) != 0:
                 caught = failed_tests(log, since)
             elif fault.get("e2e") and run(["ctest", "--test-dir", build, "-R", fault["e2e"]], ROOT, log) != 0:
+                caught = failed_tests(log, since)
+            elif fault.get("windows") and windows_tests_fail(source, arguments.build / "build-windows",
+                                                             fault["windows"], log):
                 caught = failed_tests(log, since)
             else:
                 caught = None

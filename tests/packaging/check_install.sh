@@ -17,6 +17,22 @@ check "installs exactly the expected files" \
 share=$stage/usr/share
 check "desktop entry is valid" desktop-file-validate "$share/applications/$id.desktop"
 check "AppStream metadata is valid" appstreamcli validate --no-net --pedantic "$share/metainfo/$id.metainfo.xml"
+# With the network allowed, the validator also fetches every address the metadata gives: a default
+# build publishes none, since its example addresses would never answer. (Offline, a real address
+# fails here as unreachable, so this runs on default builds.)
+check "AppStream metadata publishes no address that cannot answer" \
+    appstreamcli validate --pedantic "$share/metainfo/$id.metainfo.xml"
+persian_search_finds_it() {
+    # A Persian keyboard types Persian yeh and keheh; the window's own texts use the Arabic letters.
+    local keywords
+    keywords=$(sed -n 's/^Keywords\[fa\]=//p' "$share/applications/$id.desktop")
+    for word in فارسی گوشی فارسي گوشي; do
+        [[ ";$keywords" == *";$word;"* ]] || { echo "no $word in Keywords[fa]=$keywords"; return 1; }
+        grep -qF "<keyword xml:lang=\"fa\">$word</keyword>" "$share/metainfo/$id.metainfo.xml" ||
+            { echo "no $word among the metadata's keywords"; return 1; }
+    done
+}
+check "found by Persian search in either spelling" persian_search_finds_it
 check "metadata launches the desktop entry of the same id" \
     grep -qF "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$share/metainfo/$id.metainfo.xml"
 check "desktop entry names the installed icon" grep -qx "Icon=$id" "$share/applications/$id.desktop"

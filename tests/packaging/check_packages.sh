@@ -20,6 +20,8 @@ field() { dpkg-deb -f "$deb" "$1"; }
 check "filed under utils" test "$(field Section)" = utils
 depends_on_qt_widgets() { field Depends | grep -qE '(^|, )libqt6widgets6 \(>= [0-9.]+\)'; }
 check "libraries found by dpkg-shlibdeps, with versions" depends_on_qt_widgets
+check "recommends the card list's udisks2 and Qt's Persian words" \
+    test "$(field Recommends)" = "udisks2, qt6-translations-l10n"
 # What a plain install gets, and Debian's copyright and changelog on top.
 check "holds the installed files and Debian's own" \
     diff -u <(sed "s/@APP_ID@/$id/" "$here/installed-files.txt" \

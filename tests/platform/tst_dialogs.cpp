@@ -29,7 +29,21 @@ struct Seen {
     QPoint centre;
     bool modal = false;
     QStringList buttonTexts;  // as shown, from the default button on
+    QImage noButton;  // the No button as drawn, and a button drawn beside it with `noText`
+    QImage noDrawnPlainly;
 };
+
+// A push button like `button` (size, font, direction, style), not default and without focus,
+// showing `text` as it is.
+QImage DrawnPlainly(const QAbstractButton& button, const QString& text)
+{
+    QPushButton plain(text);
+    plain.setAutoDefault(false);
+    plain.setFont(button.font());
+    plain.setLayoutDirection(button.layoutDirection());
+    plain.setFixedSize(button.size());
+    return plain.grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
 
 // Looks at the box once it is open, then lets `answer` close it. Retries until the box is up, so
 // the test never waits on a box that was not found.
@@ -54,6 +68,10 @@ void WhenBoxOpens(Seen& seen, std::function<void(QMessageBox*)> answer)
         for (QMessageBox::StandardButton button : {QMessageBox::Yes, QMessageBox::No, QMessageBox::Ok})
             if (box->button(button))
                 seen.buttonTexts << box->button(button)->text();
+        if (QAbstractButton* no = box->button(QMessageBox::No); no && !no->hasFocus()) {
+            seen.noButton = no->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            seen.noDrawnPlainly = DrawnPlainly(*no, no->text().remove(u'&'));
+        }
         answer(box);
     });
 }
@@ -185,15 +203,18 @@ void DialogTests::qtTextsInPersian()
     QApplication::installTranslator(&persian);
     const auto restore = qScopeGuard([&] { QApplication::removeTranslator(&persian); });
 
-    // Qt's own words (qtbase_fa): yes, no, OK.
-    const QString yes = QStringLiteral(u"&\u0628\u0644\u0647");
-    const QString no = QStringLiteral(u"&\u0646\u0647");
+    // Qt's own words (qtbase_fa): yes, no, OK, each drawn joined as a word, without the
+    // underline of a mnemonic that would break it.
+    const QString yes = QStringLiteral(u"\u0628\u0644\u0647");
+    const QString no = QStringLiteral(u"\u0646\u0647");
     const QString ok = QStringLiteral(u"\u062A\u0623\u06CC\u06CC\u062F");
     IgnoreOffscreenSizeHints();
     Seen confirm;
     WhenBoxOpens(confirm, [](QMessageBox* box) { box->button(QMessageBox::Yes)->click(); });
     QVERIFY(navak::QtDialogs().Confirm("?"));
     QCOMPARE(confirm.buttonTexts, QStringList({yes, no}));
+    QVERIFY(!confirm.noButton.isNull());
+    QCOMPARE(confirm.noButton, confirm.noDrawnPlainly);
     QCOMPARE(confirm.direction, Qt::RightToLeft);
 
     IgnoreOffscreenSizeHints();

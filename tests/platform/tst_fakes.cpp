@@ -79,9 +79,9 @@ void FakeTests::recordingFileSystemFailsOnOrderThenWritesForReal()
     QVERIFY(QFile::exists(card.filePath("fonts/c.ttf")));
     QVERIFY(fonts->Flush().Ok() && root->Flush().Ok());
 
-    QCOMPARE(files.log, (QStringList {"OpenDriveRoot " + card.path() + "/", "OpenFolder fonts", "CreateFile fonts/a.ttf",
-                                      "CreateFile fonts/b.ttf", "Rename fonts/b.ttf -> fonts/c.ttf", "Flush fonts",
-                                      "Flush ."}));
+    QCOMPARE(files.log,
+             (QStringList {"OpenDriveRoot " + card.path() + "/", "OpenFolder fonts", "CreateFile fonts/a.ttf",
+                           "CreateFile fonts/b.ttf", "Rename fonts/b.ttf -> fonts/c.ttf", "Flush fonts", "Flush ."}));
     QCOMPARE(files.Calls("Flush"), (QStringList {"fonts", "."}));
 }
 

@@ -3,6 +3,7 @@
 // the faults a card brings (full, write-protected, another file system mounted inside, FAT
 // attributes) on loop-mounted images.
 #include "card.h"
+#include "folder_calls.h"
 #include "platform/posix_file_system.h"
 #include "tests/file_helpers.h"
 
@@ -20,8 +21,6 @@
 
 #include <cerrno>
 #include <csignal>
-#include <functional>
-#include <map>
 
 using cardtest::Card;
 using cardtest::kCardSize;
@@ -32,23 +31,11 @@ using navak::PosixFileSystem;
 using navak::Status;
 
 using testfiles::Bytes;
+using testfiles::Entries;
+using testfiles::Payload;
 using testfiles::ReadAll;
 
 namespace {
-
-// Bytes that differ from position to position, so a shifted or truncated copy never compares equal.
-QByteArray Payload(qsizetype size)
-{
-    QByteArray bytes(size, Qt::Uninitialized);
-    for (qsizetype i = 0; i < size; ++i)
-        bytes[i] = char((i * 7 + i / 251) % 256);
-    return bytes;
-}
-
-QStringList Entries(const QString& folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-}
 
 // What stands under a path, links not followed.
 QString What(const QString& path)
@@ -94,41 +81,7 @@ private slots:
 
 void FileSystemTests::calls_data()
 {
-    QTest::addColumn<QString>("call");
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<int>("error");
-    QTest::addColumn<QString>("afterwards");
-
-    // The fixture: folder/ (empty), full/inner.txt, file.txt, link -> outside/ (a folder beside the
-    // card holding keep.txt), filelink -> outside/keep.txt, fifo.
-    const auto row = [](const char* name, const char* call, const char* target, int error, const char* afterwards) {
-        QTest::newRow(name) << QString(call) << QString(target) << error << QString(afterwards);
-    };
-    row("make a folder", "MakeFolder", "new", 0, "folder");
-    row("make fails where a folder is", "MakeFolder", "folder", EEXIST, "folder");
-    row("make fails where a link is", "MakeFolder", "link", EEXIST, "link");
-    row("make refuses a name that climbs out", "MakeFolder", "../escaped", EINVAL, "nothing");
-    row("open a folder", "OpenFolder", "folder", 0, "folder");
-    row("open refuses a link to a folder", "OpenFolder", "link", ENOTDIR, "link");
-    row("open refuses a file", "OpenFolder", "file.txt", ENOTDIR, "file");
-    row("open refuses the parent", "OpenFolder", "..", EINVAL, "folder");
-    row("remove an empty folder", "RemoveFolder", "folder", 0, "nothing");
-    row("remove fails on a full folder", "RemoveFolder", "full", ENOTEMPTY, "folder");
-    row("remove leaves a link to a folder", "RemoveFolder", "link", ENOTDIR, "link");
-    row("remove fails on a file", "RemoveFolder", "file.txt", ENOTDIR, "file");
-    row("delete a file", "DeleteFile", "file.txt", 0, "nothing");
-    row("delete takes a link, not its file", "DeleteFile", "filelink", 0, "nothing");
-    row("delete takes a FIFO", "DeleteFile", "fifo", 0, "nothing");
-    row("delete fails on a folder", "DeleteFile", "folder", EISDIR, "folder");
-    row("delete fails where nothing is", "DeleteFile", "missing", ENOENT, "nothing");
-    row("create a new file", "CreateFile", "new.ttf", 0, "file");
-    row("create never opens a file there", "CreateFile", "file.txt", EEXIST, "file");
-    row("create never follows a link", "CreateFile", "filelink", EEXIST, "link");
-    row("create never opens a FIFO", "CreateFile", "fifo", EEXIST, "other");
-    row("rename replaces a file", "Rename", "file.txt", 0, "file");
-    row("rename replaces a link itself", "Rename", "filelink", 0, "file");
-    row("rename fails onto a folder", "Rename", "folder", EISDIR, "folder");
-    row("rename refuses a name that climbs out", "Rename", "../escaped", EINVAL, "nothing");
+    foldercalls::AddRows();
 }
 
 void FileSystemTests::calls()
@@ -152,20 +105,7 @@ void FileSystemTests::calls()
     QVERIFY(root);
 
     const QByteArray data = "font";
-    const std::map<QString, std::function<Status()>> calls {
-        {"MakeFolder", [&] { return root->MakeFolder(name); }},
-        {"OpenFolder",
-         [&] {
-             Status status;
-             const auto opened = root->OpenFolder(name, status);
-             return opened || !status.Ok() ? status : Status::Failure(-1, "opened nothing");
-         }},
-        {"RemoveFolder", [&] { return root->RemoveFolder(name); }},
-        {"DeleteFile", [&] { return root->DeleteFile(name); }},
-        {"CreateFile", [&] { return root->CreateFile(name, Bytes(data)); }},
-        {"Rename", [&] { return root->Rename("source.tmp", name); }},
-    };
-    const Status status = calls.at(call)();
+    const Status status = foldercalls::Call(*root, call, name, Bytes(data));
     QCOMPARE(status.Code(), error);
     QCOMPARE(status.Reason().isEmpty(), error == 0);
     const QString path = top.filePath("card/" + name);

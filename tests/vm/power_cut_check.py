@@ -93,24 +93,35 @@ def check_names(card, moment, old, new):
              f"{'' if moment == 'returned' else f' nor the old one ({len(old)})'}")
 
 
-def checked_copy(image, offset, bit):
-    """A copy of the image without the dirty flag, which every card pulled while mounted keeps."""
+def checked_copy(image, fs, mid_work):
+    """A copy of the image without the dirty flag, which every card pulled while mounted keeps, and,
+    for a cut in the middle of the work, with FAT32's free-cluster count marked unknown: that count
+    is a hint that the driver writes with the volume's records, which the work does once, at its
+    end, and any reader recounts it when it is marked so."""
     copy = tempfile.NamedTemporaryFile(delete=False, dir=Path(image).parent, suffix=".fsck")
     copy.close()
     shutil.copyfile(image, copy.name)
     with open(copy.name, "r+b") as f:
+        # FAT32 keeps its dirty flag in bit 0 of the boot sector's byte 0x41; exFAT in bit 1 of the
+        # volume flags at byte 106, which its boot checksum leaves out.
+        offset, bit = (0x41, 0x01) if fs == "vfat" else (106, 0x02)
         f.seek(offset)
         flags = f.read(1)[0]
         f.seek(offset)
         f.write(bytes([flags & ~bit]))
+        if fs == "vfat" and mid_work:
+            f.seek(11)
+            sector_size = int.from_bytes(f.read(2), "little")
+            f.seek(48)
+            info_sector = int.from_bytes(f.read(2), "little")
+            f.seek(info_sector * sector_size + 488)
+            f.write(b"\xff\xff\xff\xff")
     return copy.name
 
 
-def check_file_system(fs, image):
-    # FAT32 keeps its dirty flag in bit 0 of the boot sector's byte 0x41; exFAT in bit 1 of the
-    # volume flags at byte 106, which its boot checksum leaves out.
-    offset, bit, checker = (0x41, 0x01, "fsck.fat") if fs == "vfat" else (106, 0x02, "fsck.exfat")
-    copy = checked_copy(image, offset, bit)
+def check_file_system(fs, image, moment):
+    checker = "fsck.fat" if fs == "vfat" else "fsck.exfat"
+    copy = checked_copy(image, fs, moment in ("writing", "renaming"))
     try:
         result = subprocess.run([checker, "-n", copy], capture_output=True, text=True)
         if result.returncode != 0:
@@ -131,10 +142,11 @@ def main():
     if inside:
         check_names(Mounted(root), moment, old, new)
         return
-    check_file_system(fs, image)
     if fs == "vfat":
         check_names(Mtools(image), moment, old, new)
+        check_file_system(fs, image, moment)
     else:
+        check_file_system(fs, image, moment)
         second = subprocess.run([str(HERE / "card_vm.sh"), "--image", image, "--mount", root, "--fs", fs, "--read-only",
                                  "--", sys.executable, __file__, "--inside", *sys.argv[1:]])
         if second.returncode != 0:

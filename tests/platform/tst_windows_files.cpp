@@ -1,0 +1,196 @@
+// Folders held open through the Windows calls, on a removable drive: what each call does to what it
+// finds under a name (links, folders, names that try to climb out), the flushed write and its
+// unbuffered read-back, the volume check, the attributes and the room. The drive is E: of the
+// tests' Wine prefix (tests/wine/run.sh) or NAVAK_CARD_ROOT; a temporary folder elsewhere.
+#include "folder_calls.h"
+#include "platform/windows_file_system.h"
+#include "tests/file_helpers.h"
+#include "tests/links.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using navak::EntryKind;
+using navak::Folder;
+using navak::Status;
+using navak::WindowsFileSystem;
+
+using testfiles::Bytes;
+using testfiles::Entries;
+using testfiles::Payload;
+using testfiles::ReadAll;
+
+namespace {
+
+// More of winerror.h's numbers.
+enum : int {
+    kWinPathNotFound = 3,
+    kWinNotSameDevice = 17,
+    kWinCrc = 23,
+};
+using foldercalls::kWinFileNotFound;
+constexpr std::uint32_t kReparsePoint = 0x400;
+
+// A fresh folder on the drive, named after `pattern`.
+QString OnDrive(const char* pattern)
+{
+    const QString drive =
+        qEnvironmentVariableIsSet("NAVAK_CARD_ROOT") ? qEnvironmentVariable("NAVAK_CARD_ROOT") : QDir::tempPath();
+    return QDir(drive).filePath(QString::fromLatin1(pattern));
+}
+
+// What stands under a path, links not followed.
+QString What(const QString& path)
+{
+    const std::uint32_t attributes = testfiles::Attributes(path);
+    if (attributes == 0xFFFFFFFF)
+        return QStringLiteral("nothing");
+    if (attributes & kReparsePoint)
+        return QStringLiteral("link");
+    return (attributes & navak::kAttributeDirectory) ? QStringLiteral("folder") : QStringLiteral("file");
+}
+
+std::unique_ptr<Folder> OpenRoot(const QString& path)
+{
+    Status status;
+    std::unique_ptr<Folder> root = WindowsFileSystem().OpenDriveRoot(
+        {QDir::toNativeSeparators(path) + u'\\', WindowsFileSystem::DeviceOf(path).value_or(0)}, status);
+    if (!root)
+        qWarning("cannot open %s: %s", qPrintable(path), qPrintable(status.Reason()));
+    return root;
+}
+
+}  // namespace
+
+class WindowsFileSystemTests : public QObject {
+    Q_OBJECT
+
+private slots:
+    void calls_data();
+    void calls();
+    void kinds();
+    void writtenFileReadsBack();
+    void rootMustBeTheListedVolume();
+    void attributesAndRoom();
+};
+
+void WindowsFileSystemTests::calls_data()
+{
+    foldercalls::AddRows();
+}
+
+void WindowsFileSystemTests::calls()
+{
+    QFETCH(QString, call);
+    QFETCH(QString, name);
+    QFETCH(int, error);
+    QFETCH(QString, afterwards);
+
+    QTemporaryDir card(OnDrive("files-XXXXXX"));
+    QTemporaryDir outside;
+    QDir dir(card.path());
+    QVERIFY(dir.mkpath("folder") && dir.mkpath("full"));
+    QVERIFY(testfiles::Write(card.filePath("full/inner.txt"), "x")
+            && testfiles::Write(card.filePath("file.txt"), "file"));
+    QVERIFY(testfiles::Write(outside.filePath("keep.txt"), "keep"));
+    const bool links = testfiles::MakeLink(outside.path(), card.filePath("link"))
+        && testfiles::MakeLink(outside.filePath("keep.txt"), card.filePath("filelink"));
+    if ((name == "link" || name == "filelink") && !links)
+        QSKIP("this system makes no links here (Windows: neither administrator nor developer mode)");
+    QVERIFY(testfiles::Write(card.filePath("source.tmp"), "new"));
+    const auto root = OpenRoot(card.path());
+    QVERIFY(root);
+
+    const QByteArray data = "font";
+    const Status status = foldercalls::Call(*root, call, name, Bytes(data));
+    QCOMPARE(status.Code(), error);
+    QCOMPARE(status.Reason().isEmpty(), error == 0);
+    const QString path = card.filePath(QString(name).replace(u'\\', u'/'));
+    QCOMPARE(What(path), afterwards);
+    // Nothing beside the card changed, whatever stood under the name.
+    QCOMPARE(Entries(outside.path()), QStringList {"keep.txt"});
+    QCOMPARE(ReadAll(outside.filePath("keep.txt")), QByteArray("keep"));
+    QVERIFY(!QFile::exists(card.filePath("../escaped")));
+    if (error == 0 && call != "OpenFolder" && afterwards == "file")
+        QCOMPARE(ReadAll(path), call == "Rename" ? QByteArray("new") : data);
+}
+
+void WindowsFileSystemTests::kinds()
+{
+    QTemporaryDir card(OnDrive("kinds-XXXXXX"));
+    QVERIFY(QDir(card.path()).mkdir("folder") && testfiles::Write(card.filePath("file"), "x"));
+    const bool link = testfiles::MakeLink(card.filePath("folder"), card.filePath("link"));
+    const auto root = OpenRoot(card.path());
+    QVERIFY(root);
+    QCOMPARE(root->KindOf("folder"), EntryKind::Folder);
+    QCOMPARE(root->KindOf("file"), EntryKind::File);
+    QCOMPARE(root->KindOf("missing"), EntryKind::Missing);
+    QCOMPARE(root->KindOf("folder\\..\\file"), EntryKind::Missing);
+    QCOMPARE(root->KindOf("folder/../file"), EntryKind::Missing);
+    if (link)
+        QCOMPARE(root->KindOf("link"), EntryKind::Other);
+    QCOMPARE(root->Names(), link ? QStringList({"file", "folder", "link"}) : QStringList({"file", "folder"}));
+}
+
+void WindowsFileSystemTests::writtenFileReadsBack()
+{
+    QTemporaryDir card(OnDrive("write-XXXXXX"));
+    const auto root = OpenRoot(card.path());
+    QVERIFY(root);
+    // Not a whole number of sectors, so the unbuffered read-back ends on a part of one.
+    const QByteArray payload = Payload(461672);
+    QVERIFY(root->CreateFile("font.ttf", Bytes(payload)).Ok());
+    QCOMPARE(ReadAll(card.filePath("font.ttf")), payload);
+    QVERIFY(root->VerifyFile("font.ttf", Bytes(payload)).Ok());
+    QVERIFY(root->FlushFileSystem().Ok());
+
+    // One byte off anywhere, or a length that differs, is a difference.
+    QByteArray other = payload;
+    other[300000] = char(other[300000] ^ 0x20);
+    QCOMPARE(root->VerifyFile("font.ttf", Bytes(other)).Code(), kWinCrc);
+    QCOMPARE(root->VerifyFile("font.ttf", Bytes(payload.left(payload.size() - 1))).Code(), kWinCrc);
+    QCOMPARE(root->VerifyFile("font.ttf", Bytes(payload + "x")).Code(), kWinCrc);
+}
+
+// Another card in the reader has another serial number; a letter with no card has no root.
+void WindowsFileSystemTests::rootMustBeTheListedVolume()
+{
+    QTemporaryDir card(OnDrive("root-XXXXXX"));
+    const QString root = QDir::toNativeSeparators(card.path()) + u'\\';
+    const std::uint64_t serial = WindowsFileSystem::DeviceOf(card.path()).value_or(0);
+    Status status;
+    QVERIFY(WindowsFileSystem().OpenDriveRoot({root, serial}, status));
+    QVERIFY(status.Ok());
+    QVERIFY(!WindowsFileSystem().OpenDriveRoot({root, serial + 1}, status));
+    QCOMPARE(status.Code(), kWinNotSameDevice);
+    QVERIFY(!WindowsFileSystem().OpenDriveRoot({root + "missing\\", serial}, status));
+    QCOMPARE(status.Code(), kWinFileNotFound);
+    QVERIFY(!WindowsFileSystem().OpenDriveRoot({QStringLiteral("Q:\\"), serial}, status));
+    QCOMPARE(status.Code(), kWinPathNotFound);
+}
+
+void WindowsFileSystemTests::attributesAndRoom()
+{
+    QTemporaryDir card(OnDrive("attributes-XXXXXX"));
+    const auto root = OpenRoot(card.path());
+    QVERIFY(root && root->MakeFolder("resource").Ok());
+    Status status;
+    const auto resource = root->OpenFolder("resource", status);
+    QVERIFY(resource);
+    // Wine keeps these bits beside the file (an extended attribute) and never in a FAT entry, so
+    // under Wine this shows the call and its answer; the bits on a real FAT card show on Windows.
+    QVERIFY(resource->SetAttributes(0x16).Ok());
+    QCOMPARE(testfiles::Attributes(card.filePath("resource")) & 0x37u, 0x16u);
+    QVERIFY(resource->SetAttributes(navak::kAttributeDirectory).Ok());
+    QCOMPARE(testfiles::Attributes(card.filePath("resource")) & 0x37u, 0x10u);
+
+    const std::optional<Folder::Space> space = root->FreeSpace();
+    QVERIFY(space && space->free > 0);
+    // A cluster is a whole number of sectors; Wine says 4096 bytes whatever the drive.
+    QVERIFY(space->cluster >= 512 && space->cluster % 512 == 0);
+}
+
+QTEST_GUILESS_MAIN(WindowsFileSystemTests)
+#include "tst_windows_files.moc"

@@ -1,0 +1,171 @@
+#!/usr/bin/env python3
+"""navak.exe under Wine on a virtual X screen, driven as a person would (xdotool), with the Wine
+prefix's removable drive E: as the card (tests/wine/run.sh). The screen, the window's controls and
+the checks are those of the Linux end-to-end tests (tests/e2e/navak_e2e.py).
+
+    wine_e2e.py --run tests/wine/run.sh --state build-windows/wine --qt-bin <Qt>/bin \
+        --navak build-windows/navak.exe --resources resources --artifacts build-windows/wine-artifacts journey
+    wine_e2e.py ... --qt-bin - --navak <unpacked zip>/navak.exe portable
+
+`journey`: the drive list offers E:\\, Install writes the four fonts byte for byte into
+E:\\resource\\fonts, Remove takes them away, the window is see-through, it closes with status 0.
+`portable`: the program from the unpacked zip starts with nothing else on Wine's path and shows the
+same window. Exit status: 0 passed, 1 failed, 77 skipped (no Wine, Xvfb or xdotool).
+"""
+
+import argparse
+import os
+import shutil
+import subprocess
+import sys
+import time
+import traceback
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "e2e"))
+import navak_e2e as e2e  # noqa: E402
+
+MAROON = (128, 0, 0)
+WINDOW_SIZE = (473, 259)
+
+
+class WineScreen(e2e.Screen):
+    """Wine names a program's windows by the executable: class navak.exe, not navak."""
+
+    def visible_windows(self, name, by="--name"):
+        if by == "--class" and name == "navak":
+            name = r"navak\.exe"
+        return super().visible_windows(name, by)
+
+
+class WineNavak(e2e.Navak):
+    def __init__(self, screen, arguments, log_path):
+        self.screen = screen
+        environment = {key: value for key, value in os.environ.items() if not key.startswith("QT_")}
+        environment["DISPLAY"] = screen.display
+        command = [str(arguments.run), str(arguments.state), arguments.qt_bin, str(arguments.navak)]
+        self.process = subprocess.Popen(command, env=environment, stdout=subprocess.DEVNULL,
+                                        stderr=open(log_path, "a"))
+        # The first start of a prefix takes Wine a while.
+        self.window = e2e.wait_until(f"the window {e2e.WINDOW_NAME}", lambda: self.alive() and self.form(), 60)
+        e2e.wait_until("the window painted", lambda: self.painted(), e2e.FEEDBACK)
+
+
+class FolderCard:
+    """The folder behind drive E:."""
+
+    def __init__(self, folder):
+        self.mount_point = Path(folder)
+        for entry in self.mount_point.iterdir():
+            shutil.rmtree(entry) if entry.is_dir() and not entry.is_symlink() else entry.unlink()
+
+    fonts = e2e.Card.fonts
+    entries = e2e.Card.entries
+
+
+def check_see_through(app, frame):
+    """The window's ground (maroon in the layout) is cut out by its mask: no maroon pixel shows."""
+    x, y, width, height = app.window.geometry()
+    maroon = sum(pixel == MAROON for pixel in frame.region((x, y, width, height)))
+    e2e.check(maroon == 0, f"{maroon} maroon pixels show in the window: its mask is not applied")
+
+
+def journey(arguments, screen):
+    card = FolderCard(arguments.state / "card")
+    payloads = e2e.payloads(arguments.resources)
+    app = WineNavak(screen, arguments, arguments.artifacts / "navak.log")
+    try:
+        e2e.check(app.window.geometry() == (275, 254) + WINDOW_SIZE, f"window placed at {app.window.geometry()}")
+        frame = screen.shot("start")
+        check_see_through(app, frame)
+        state = app.state(frame)
+        e2e.check(state["install enabled"] and state["remove enabled"], "buttons disabled at start")
+
+        e2e.log("  drop-down: the first removable drive is E:; Down + Return picks it")
+        app.pick_card()
+        screen.shot("card-picked")
+
+        e2e.log("  install with the default font")
+        app.click(e2e.INSTALL_BUTTON)
+        e2e.wait_until("the four fonts on E:", lambda: len(card.entries()) == 6, e2e.FEEDBACK)
+        e2e.check_card_holds(card, payloads["FONT05"])
+        frame = app.wait_state("the completion text", e2e.FEEDBACK, animation=False, status_text=True,
+                               install_enabled=False)
+        screen.shot("install-done", frame)
+        app.wait_idle()
+
+        e2e.log("  remove answered Yes")
+        app.click(e2e.REMOVE_BUTTON)
+        box = app.message_box("Confirm")
+        frame = screen.shot("remove-confirm")
+        e2e.check(app.icon(box, frame) == "question", "the confirmation box shows no question icon")
+        app.answer(box, "Return")
+        e2e.wait_until("the card empty", lambda: card.entries() == [], e2e.FEEDBACK)
+        app.wait_idle()
+        check_see_through(app, screen.shot("removed"))
+
+        e2e.log("  closed by its close button")
+        app.click(e2e.CLOSE_BUTTON)
+        e2e.wait_until("the program to end", lambda: app.process.poll() is not None)
+        e2e.check(app.process.returncode == 0, f"navak.exe ended with status {app.process.returncode}")
+    finally:
+        app.quit()
+
+
+def portable(arguments, screen):
+    app = WineNavak(screen, arguments, arguments.artifacts / "navak.log")
+    try:
+        e2e.check(app.window.geometry() == (275, 254) + WINDOW_SIZE, f"window placed at {app.window.geometry()}")
+        frame = screen.shot("portable-start")
+        check_see_through(app, frame)
+        app.click(e2e.CLOSE_BUTTON)
+        e2e.wait_until("the program to end", lambda: app.process.poll() is not None)
+        e2e.check(app.process.returncode == 0, f"navak.exe ended with status {app.process.returncode}")
+    finally:
+        app.quit()
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--run", type=Path, required=True)
+    parser.add_argument("--state", type=Path, required=True)
+    parser.add_argument("--qt-bin", required=True, help="Qt's bin folder for Wine's path, or - for none")
+    parser.add_argument("--navak", type=Path, required=True)
+    parser.add_argument("--resources", type=Path, required=True)
+    parser.add_argument("--artifacts", type=Path, required=True)
+    parser.add_argument("group", choices=("journey", "portable"))
+    arguments = parser.parse_args()
+
+    missing = [tool for tool in ("wine", "wineserver", "Xvfb", "xdotool", "import", "convert")
+               if not shutil.which(tool)]
+    if missing:
+        print(f"SKIP: {', '.join(missing)} not installed (scripts/install-deps.sh windows)")
+        return e2e.SKIP
+    arguments.artifacts = arguments.artifacts / arguments.group
+    shutil.rmtree(arguments.artifacts, ignore_errors=True)
+    arguments.artifacts.mkdir(parents=True)
+    e2e.WINDOW_NAME = next(line.split("=", 1)[1].strip()
+                           for line in (arguments.resources / "linux" / "navak.desktop.in").read_text().splitlines()
+                           if line.startswith("Name="))
+    screen = WineScreen(arguments.artifacts)
+    started = time.monotonic()
+    try:
+        {"journey": journey, "portable": portable}[arguments.group](arguments, screen)
+    except e2e.Failure as failure:
+        screen.shot("FAILED")
+        print(f"FAIL: {failure}\nscreenshots and navak.log in {arguments.artifacts}")
+        return 1
+    except Exception:
+        traceback.print_exc()
+        return 1
+    finally:
+        screen.close()
+        # The program's Windows processes belong to the prefix's server, not to this one.
+        subprocess.run(["wineserver", "-k"], env={**os.environ, "WINEPREFIX": str(arguments.state / "prefix")},
+                       check=False)
+    print(f"PASS: {arguments.group} under Wine in {time.monotonic() - started:.0f} s")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
