@@ -9,10 +9,14 @@ namespace navak {
 
 // Taken from the pointer's screen position and where the control stands now, rather than from the
 // event's own local position: while the title strip drags the window, motion queued before the
-// last move still carries the old window origin, and the window would overshoot and shake.
+// last move still carries the old window origin, and the window would overshoot and shake. Where
+// the control stands is reckoned from the window's widget, which takes each move at once, not
+// from the window under it, which learns of a move only when the server confirms it: between the
+// two, a drag's step would count twice.
 inline QPoint EventPosition(const QWidget* control, const QMouseEvent* event)
 {
-    return (event->globalPosition() - control->mapToGlobal(QPointF(0, 0))).toPoint();
+    const QWidget* window = control->window();
+    return (event->globalPosition() - QPointF(window->pos() + control->mapTo(window, QPoint(0, 0)))).toPoint();
 }
 
 // Put between a control and its Qt base: raises whichever of OnMouseDown, OnMouseMove, OnMouseUp
