@@ -5,6 +5,8 @@
 
 #include <QDir>
 
+#include <functional>
+
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
@@ -35,21 +37,36 @@ QString UnixPath(UnixFileName convert, const QString& path)
     return result;
 }
 
-bool RunHostLn(const QString& target, const QString& link)
+// Whether anything, a link that leads nowhere included, stands under the path.
+bool Present(const QString& path)
 {
-    std::wstring command = QStringLiteral("Z:\\bin\\ln -s \"%1\" \"%2\"").arg(target, link).toStdWString();
+    WIN32_FIND_DATAW found {};
+    const HANDLE search = FindFirstFileW(QDir::toNativeSeparators(path).toStdWString().c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return false;
+    FindClose(search);
+    return true;
+}
+
+// Runs one of the host's own programs, which Wine starts directly, and waits until `done` says its
+// work shows: Wine hands back a process that ends at once, whatever the program still does.
+bool RunHost(const wchar_t* program, const QString& arguments, const std::function<bool()>& done)
+{
+    std::wstring command = (QString::fromWCharArray(program) + u' ' + arguments).toStdWString();
     STARTUPINFOW startup {};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process {};
-    if (!CreateProcessW(L"Z:\\bin\\ln", command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                        &process))
+    if (!CreateProcessW(program, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
         return false;
     WaitForSingleObject(process.hProcess, INFINITE);
-    DWORD code = 1;
-    GetExitCodeProcess(process.hProcess, &code);
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
-    return code == 0;
+    for (int tries = 0; tries < 500; ++tries) {
+        if (done())
+            return true;
+        Sleep(20);
+    }
+    return false;
 }
 
 }  // namespace
@@ -65,6 +82,36 @@ std::uint32_t Attributes(const QString& path)
     return GetFileAttributesW(QDir::toNativeSeparators(path).toStdWString().c_str());
 }
 
+bool IsLink(const QString& path)
+{
+    const std::uint32_t attributes = Attributes(path);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
+bool RemoveEntry(const QString& path)
+{
+    if (UnderWine()) {
+        // Wine's own calls take a link for what it leads to, and miss one that leads nowhere; the
+        // host's rm takes links themselves.
+        const UnixFileName convert = WineUnixFileName();
+        const QString unixPath = convert ? UnixPath(convert, path) : QString();
+        return !unixPath.isEmpty()
+            && RunHost(L"Z:\\bin\\rm", QStringLiteral("-rf \"%1\"").arg(unixPath), [&] { return !Present(path); });
+    }
+    const std::wstring native = QDir::toNativeSeparators(path).toStdWString();
+    const std::uint32_t attributes = Attributes(path);
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return false;
+    if (!(attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return DeleteFileW(native.c_str());
+    if (!(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+        for (const QString& name :
+             QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+            RemoveEntry(QDir(path).filePath(name));
+    }
+    return RemoveDirectoryW(native.c_str());
+}
+
 bool MakeLink(const QString& target, const QString& link)
 {
     if (UnderWine()) {
@@ -73,7 +120,9 @@ bool MakeLink(const QString& target, const QString& link)
         // The link's own folder exists; its name does not yet, so it is joined on afterwards.
         const QString unixFolder = convert ? UnixPath(convert, QFileInfo(link).absolutePath()) : QString();
         return !unixTarget.isEmpty() && !unixFolder.isEmpty()
-            && RunHostLn(unixTarget, unixFolder + u'/' + QFileInfo(link).fileName());
+            && RunHost(L"Z:\\bin\\ln",
+                       QStringLiteral("-s \"%1\" \"%2/%3\"").arg(unixTarget, unixFolder, QFileInfo(link).fileName()),
+                       [&] { return IsLink(link); });
     }
     const DWORD flags =
         (QFileInfo(target).isDir() ? SYMBOLIC_LINK_FLAG_DIRECTORY : 0) | SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE;

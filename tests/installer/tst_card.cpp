@@ -46,7 +46,7 @@ QStringList Tree(const QString& folder)
     const QDir dir(folder);
     for (const QFileInfo& entry :
          dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name)) {
-        if (entry.isDir() && !entry.isSymLink()) {
+        if (entry.isDir() && !testfiles::IsLink(entry.filePath())) {
             found.append(entry.fileName() + u'/');
             for (const QString& inner : Tree(entry.filePath()))
                 found.append(entry.fileName() + u'/' + inner);
@@ -64,9 +64,7 @@ public:
         : FRoot(WithSeparator(qEnvironmentVariableIsSet("NAVAK_CARD_ROOT") ? qEnvironmentVariable("NAVAK_CARD_ROOT")
                                                                            : FOwnCard.path()))
     {
-        for (const QFileInfo& entry : QDir(FRoot).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
-            entry.isDir() && !entry.isSymLink() ? QDir(entry.filePath()).removeRecursively()
-                                                : QFile::remove(entry.filePath());
+        Empty(FRoot);
         QDir(FOutside.path()).mkpath("fonts");
         for (const QString& name : kNames)
             Write(Outside("fonts/" + name), "the computer's own file");
@@ -109,6 +107,13 @@ public:
     }
 
 private:
+    // Links are taken away themselves, never entered.
+    static void Empty(const QString& folder)
+    {
+        for (const QString& name :
+             QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+            testfiles::RemoveEntry(QDir(folder).filePath(name));
+    }
     static QString WithSeparator(const QString& root)
     {
         return root.endsWith(u'/') || root.endsWith(u'\\') ? root : root + u'/';
