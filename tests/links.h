@@ -18,6 +18,8 @@ bool MakeLink(const QString& target, const QString& link);
 bool IsLink(const QString& path);
 // Takes away a file, a link itself or a folder with all it holds, never following a link.
 bool RemoveEntry(const QString& path);
+// Takes away all a folder holds, links that lead nowhere included.
+bool EmptyFolder(const QString& folder);
 // Wine, not Windows: where the two differ, a test says so.
 bool UnderWine();
 // The entry's attribute bits as GetFileAttributesW reports them; 0xFFFFFFFF where nothing is.
@@ -36,6 +38,14 @@ inline bool RemoveEntry(const QString& path)
     const QFileInfo entry(path);
     // QDir::removeRecursively takes links away without entering them here.
     return entry.isDir() && !entry.isSymLink() ? QDir(path).removeRecursively() : QFile::remove(path);
+}
+inline bool EmptyFolder(const QString& folder)
+{
+    bool all = true;
+    for (const QString& name :
+         QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+        all = RemoveEntry(QDir(folder).filePath(name)) && all;
+    return all;
 }
 inline bool UnderWine()
 {

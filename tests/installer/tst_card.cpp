@@ -64,7 +64,7 @@ public:
         : FRoot(WithSeparator(qEnvironmentVariableIsSet("NAVAK_CARD_ROOT") ? qEnvironmentVariable("NAVAK_CARD_ROOT")
                                                                            : FOwnCard.path()))
     {
-        Empty(FRoot);
+        testfiles::EmptyFolder(FRoot);
         QDir(FOutside.path()).mkpath("fonts");
         for (const QString& name : kNames)
             Write(Outside("fonts/" + name), "the computer's own file");
@@ -107,13 +107,6 @@ public:
     }
 
 private:
-    // Links are taken away themselves, never entered.
-    static void Empty(const QString& folder)
-    {
-        for (const QString& name :
-             QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
-            testfiles::RemoveEntry(QDir(folder).filePath(name));
-    }
     static QString WithSeparator(const QString& root)
     {
         return root.endsWith(u'/') || root.endsWith(u'\\') ? root : root + u'/';
@@ -288,6 +281,8 @@ private slots:
         if (!card.Link(card.Outside("fonts/Sans-Serif_Latin-Regular.ttf"),
                        "resource/fonts/Sans-Serif_Latin-Regular.ttf"))
             QSKIP("the card's file system has no links");
+        if (testfiles::UnderWine())
+            QSKIP("Wine deletes the file a link leads to where Windows deletes the link; shown on Windows only");
         NativeFileSystem files;
         const QByteArray payload = Payload();
         // A link under a font name is replaced on the card like a file; its target stays.

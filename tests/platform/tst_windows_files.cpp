@@ -106,6 +106,8 @@ void WindowsFileSystemTests::calls()
     QVERIFY(testfiles::Write(card.filePath("source.tmp"), "new"));
     const auto root = OpenRoot(card.path());
     QVERIFY(root);
+    if (testfiles::UnderWine() && call == "DeleteFile" && name == "filelink")
+        QSKIP("Wine deletes the file a link leads to where Windows deletes the link; shown on Windows only");
 
     const QByteArray data = "font";
     const Status status = foldercalls::Call(*root, call, name, Bytes(data));
@@ -113,7 +115,9 @@ void WindowsFileSystemTests::calls()
     QCOMPARE(status.Reason().isEmpty(), error == 0);
     // Joined by hand: QTemporaryDir takes "C:escaped" for a path of its own.
     const QString path = card.path() + u'/' + QString(name).replace(u'\\', u'/');
-    QCOMPARE(What(path), afterwards);
+    // Wine shows a host link to a folder as a reparse point, but a link to a file as that file.
+    const bool wineFileLink = testfiles::UnderWine() && name == "filelink" && afterwards == "link";
+    QCOMPARE(What(path), wineFileLink ? QStringLiteral("file") : afterwards);
     // Nothing beside the card changed, whatever stood under the name.
     QCOMPARE(Entries(outside.path()), QStringList {"keep.txt"});
     QCOMPARE(ReadAll(outside.filePath("keep.txt")), QByteArray("keep"));

@@ -52,6 +52,8 @@ if [ ! -f "$WINEPREFIX/.navak-ready" ]; then
 fi
 flock -u 9
 
+# Off screen, Qt reads its fonts from a folder; Wine's own fonts are there on drive C:.
+export QT_QPA_FONTDIR=${QT_QPA_FONTDIR:-'C:\windows\Fonts'}
 # Wine keeps the host's QT_* variables from Windows programs (they would belong to the host's Qt)
 # and passes WINEQT_* on as QT_*: the test's settings go that way.
 while IFS='=' read -r name value; do
