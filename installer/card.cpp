@@ -194,12 +194,23 @@ std::optional<CardError> Card::Flush()
     return std::nullopt;
 }
 
+// The folder is let go first, as Windows removes no folder that is held open; one that stays (it
+// holds more than ours) is held again, for the flush that follows.
+void Card::RemoveOurFolder(Folder& parent, const QString& name, std::unique_ptr<Folder>& held)
+{
+    held.reset();
+    if (!parent.RemoveFolder(name).Ok()) {
+        Status status;
+        held = parent.OpenFolder(name, status);
+    }
+}
+
 void Card::UndoFreshFolders()
 {
-    if (FMadeFonts && FResource && FResource->RemoveFolder(kFonts).Ok())
-        FFonts.reset();
-    if (FMadeResource && FRoot->RemoveFolder(kResource).Ok())
-        FResource.reset();
+    if (FMadeFonts && FResource)
+        RemoveOurFolder(*FResource, kFonts, FFonts);
+    if (FMadeResource)
+        RemoveOurFolder(*FRoot, kResource, FResource);
     (void)FRoot->Flush();  // the card was left as it was found; nothing new to report
 }
 
@@ -213,10 +224,8 @@ Card::Removal Card::RemoveFontSet()
     removal.fontLeft = std::any_of(kRemoveOrder.begin(), kRemoveOrder.end(),
                                    [&](const QString& name) { return FFonts->KindOf(name) != EntryKind::Missing; });
     // Only the four fonts are ours; a folder that still holds anything else stays.
-    if (FResource->RemoveFolder(kFonts).Ok())
-        FFonts.reset();
-    if (FRoot->RemoveFolder(kResource).Ok())
-        FResource.reset();
+    RemoveOurFolder(*FResource, kFonts, FFonts);
+    RemoveOurFolder(*FRoot, kResource, FResource);
     removal.error = Flush();
     return removal;
 }

@@ -80,6 +80,7 @@ private:
     QString ResourcePath() const;
     QString FontsPath() const;
     void DeleteAll(const QStringList& names);
+    void RemoveOurFolder(Folder& parent, const QString& name, std::unique_ptr<Folder>& held);
     std::optional<CardError> PutInPlace(const QStringList& temporaries);
 
     std::unique_ptr<Folder> FRoot;

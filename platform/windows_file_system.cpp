@@ -171,8 +171,11 @@ public:
 
     Status Rename(const QString& from, const QString& to) override
     {
-        if (!IsPlainName(from) || !IsPlainName(to) || KindOf(to) == EntryKind::Folder)
+        if (!IsPlainName(from) || !IsPlainName(to))
             return Failure(ERROR_INVALID_NAME);
+        // A folder is never replaced; Windows' own answer to that is access denied.
+        if (KindOf(to) == EntryKind::Folder)
+            return Failure(ERROR_ACCESS_DENIED);
         return MoveFileExW(Wide(Path(from)), Wide(Path(to)), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
             ? Status()
             : LastFailure();

@@ -46,7 +46,7 @@ QStringList Tree(const QString& folder)
     const QDir dir(folder);
     for (const QFileInfo& entry :
          dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name)) {
-        if (entry.isDir() && !entry.isSymLink()) {
+        if (entry.isDir() && !testfiles::IsLink(entry.filePath())) {
             found.append(entry.fileName() + u'/');
             for (const QString& inner : Tree(entry.filePath()))
                 found.append(entry.fileName() + u'/' + inner);
@@ -64,9 +64,7 @@ public:
         : FRoot(WithSeparator(qEnvironmentVariableIsSet("NAVAK_CARD_ROOT") ? qEnvironmentVariable("NAVAK_CARD_ROOT")
                                                                            : FOwnCard.path()))
     {
-        for (const QFileInfo& entry : QDir(FRoot).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
-            entry.isDir() && !entry.isSymLink() ? QDir(entry.filePath()).removeRecursively()
-                                                : QFile::remove(entry.filePath());
+        testfiles::EmptyFolder(FRoot);
         QDir(FOutside.path()).mkpath("fonts");
         for (const QString& name : kNames)
             Write(Outside("fonts/" + name), "the computer's own file");
@@ -283,6 +281,8 @@ private slots:
         if (!card.Link(card.Outside("fonts/Sans-Serif_Latin-Regular.ttf"),
                        "resource/fonts/Sans-Serif_Latin-Regular.ttf"))
             QSKIP("the card's file system has no links");
+        if (testfiles::UnderWine())
+            QSKIP("Wine deletes the file a link leads to where Windows deletes the link; shown on Windows only");
         NativeFileSystem files;
         const QByteArray payload = Payload();
         // A link under a font name is replaced on the card like a file; its target stays.

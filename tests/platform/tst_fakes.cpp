@@ -80,8 +80,9 @@ void FakeTests::recordingFileSystemFailsOnOrderThenWritesForReal()
     QVERIFY(fonts->Flush().Ok() && root->Flush().Ok());
 
     QCOMPARE(files.log,
-             (QStringList {"OpenDriveRoot " + card.path() + "/", "OpenFolder fonts", "CreateFile fonts/a.ttf",
-                           "CreateFile fonts/b.ttf", "Rename fonts/b.ttf -> fonts/c.ttf", "Flush fonts", "Flush ."}));
+             (QStringList {"OpenDriveRoot " + FakeDriveList::FolderAsDrive(card.path()).root, "OpenFolder fonts",
+                           "CreateFile fonts/a.ttf", "CreateFile fonts/b.ttf", "Rename fonts/b.ttf -> fonts/c.ttf",
+                           "Flush fonts", "Flush ."}));
     QCOMPARE(files.Calls("Flush"), (QStringList {"fonts", "."}));
 }
 

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -90,6 +91,9 @@ void WindowsFileSystemTests::calls()
 
     QTemporaryDir card(OnDrive("files-XXXXXX"));
     QTemporaryDir outside;
+    // QTemporaryDir would empty what a link leads to; the links go first, by themselves.
+    card.setAutoRemove(false);
+    const auto cleanup = qScopeGuard([&] { testfiles::RemoveEntry(card.path()); });
     QDir dir(card.path());
     QVERIFY(dir.mkpath("folder") && dir.mkpath("full"));
     QVERIFY(testfiles::Write(card.filePath("full/inner.txt"), "x")
@@ -102,13 +106,18 @@ void WindowsFileSystemTests::calls()
     QVERIFY(testfiles::Write(card.filePath("source.tmp"), "new"));
     const auto root = OpenRoot(card.path());
     QVERIFY(root);
+    if (testfiles::UnderWine() && call == "DeleteFile" && name == "filelink")
+        QSKIP("Wine deletes the file a link leads to where Windows deletes the link; shown on Windows only");
 
     const QByteArray data = "font";
     const Status status = foldercalls::Call(*root, call, name, Bytes(data));
     QCOMPARE(status.Code(), error);
     QCOMPARE(status.Reason().isEmpty(), error == 0);
-    const QString path = card.filePath(QString(name).replace(u'\\', u'/'));
-    QCOMPARE(What(path), afterwards);
+    // Joined by hand: QTemporaryDir takes "C:escaped" for a path of its own.
+    const QString path = card.path() + u'/' + QString(name).replace(u'\\', u'/');
+    // Wine shows a host link to a folder as a reparse point, but a link to a file as that file.
+    const bool wineFileLink = testfiles::UnderWine() && name == "filelink" && afterwards == "link";
+    QCOMPARE(What(path), wineFileLink ? QStringLiteral("file") : afterwards);
     // Nothing beside the card changed, whatever stood under the name.
     QCOMPARE(Entries(outside.path()), QStringList {"keep.txt"});
     QCOMPARE(ReadAll(outside.filePath("keep.txt")), QByteArray("keep"));
@@ -120,6 +129,8 @@ void WindowsFileSystemTests::calls()
 void WindowsFileSystemTests::kinds()
 {
     QTemporaryDir card(OnDrive("kinds-XXXXXX"));
+    card.setAutoRemove(false);
+    const auto cleanup = qScopeGuard([&] { testfiles::RemoveEntry(card.path()); });
     QVERIFY(QDir(card.path()).mkdir("folder") && testfiles::Write(card.filePath("file"), "x"));
     const bool link = testfiles::MakeLink(card.filePath("folder"), card.filePath("link"));
     const auto root = OpenRoot(card.path());

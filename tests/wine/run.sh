@@ -22,6 +22,9 @@ drives="a:floppy:floppy d:hd:fixed e:floppy:card f:cdrom:cd g:floppy:card2"
 export WINEPREFIX="$state/prefix" WINEDEBUG=${WINEDEBUG:--all} WINEARCH=win64
 # No Mono or Gecko: nothing here needs .NET or a web view, and their installers would ask.
 export WINEDLLOVERRIDES="mscoree,mshtml="
+# Started from a shell, a Wine process has no console window, and Qt on Windows then sends its
+# messages and QtTest its results to the debugger's log instead of the output.
+export QT_FORCE_STDERR_LOGGING=1
 # Wine maps Z: to the host's root, so host paths name Windows paths with "Z:" before them.
 unset WINEPATH QT_PLUGIN_PATH
 if [ "$qt_bin" != - ]; then
@@ -49,4 +52,11 @@ if [ ! -f "$WINEPREFIX/.navak-ready" ]; then
 fi
 flock -u 9
 
+# Off screen, Qt reads its fonts from a folder; Wine's own fonts are there on drive C:.
+export QT_QPA_FONTDIR=${QT_QPA_FONTDIR:-'C:\windows\Fonts'}
+# Wine keeps the host's QT_* variables from Windows programs (they would belong to the host's Qt)
+# and passes WINEQT_* on as QT_*: the test's settings go that way.
+while IFS='=' read -r name value; do
+  export "WINE$name=$value"
+done < <(env | grep '^QT_' || true)
 exec wine "$@"

@@ -38,6 +38,9 @@ class WineScreen(e2e.Screen):
         return super().visible_windows(name, by)
 
 
+RUNNING = []  # programs started, quit once a failure's screenshot is taken
+
+
 class WineNavak(e2e.Navak):
     def __init__(self, screen, arguments, log_path):
         self.screen = screen
@@ -46,9 +49,35 @@ class WineNavak(e2e.Navak):
         command = [str(arguments.run), str(arguments.state), arguments.qt_bin, str(arguments.navak)]
         self.process = subprocess.Popen(command, env=environment, stdout=subprocess.DEVNULL,
                                         stderr=open(log_path, "a"))
+        RUNNING.append(self)
         # The first start of a prefix takes Wine a while.
         self.window = e2e.wait_until(f"the window {e2e.WINDOW_NAME}", lambda: self.alive() and self.form(), 60)
         e2e.wait_until("the window painted", lambda: self.painted(), e2e.FEEDBACK)
+
+
+    def pick_card(self):
+        """Opens the drive list by its arrow; it lists E:\\ and G:\\ (the prefix's two removable drives)
+        with the first one current, which Return takes."""
+        left, top, width, height = self.box(e2e.DRIVE_LIST)
+        self.click(e2e.DRIVE_LIST, dx=width - 9)
+        shown = e2e.wait_until("the drive list to open", self.drive_list_popup)
+        self.screen.shot("drive-list")
+        self.key("Return")
+        e2e.wait_until("the drive list to close", lambda: not shown.visible())
+
+
+    def message_box(self, title, timeout=e2e.SHORT):
+        """The box titled `title`. Neither its centring nor the X focus is looked at: Qt centres the
+        box's Windows frame, title bar included, which Wine without a window manager does not draw
+        (the box sits half a title bar low), and Wine keeps the keyboard focus among its own windows
+        without telling X."""
+
+        def shown():
+            self.alive()
+            boxes = self.screen.visible_windows(title)
+            return boxes[0] if boxes else None
+
+        return e2e.wait_until(f"a box titled {title!r}", shown, timeout)
 
 
 class FolderCard:
@@ -74,55 +103,49 @@ def journey(arguments, screen):
     card = FolderCard(arguments.state / "card")
     payloads = e2e.payloads(arguments.resources)
     app = WineNavak(screen, arguments, arguments.artifacts / "navak.log")
-    try:
-        e2e.check(app.window.geometry() == (275, 254) + WINDOW_SIZE, f"window placed at {app.window.geometry()}")
-        frame = screen.shot("start")
-        check_see_through(app, frame)
-        state = app.state(frame)
-        e2e.check(state["install enabled"] and state["remove enabled"], "buttons disabled at start")
+    e2e.check(app.window.geometry() == (275, 254) + WINDOW_SIZE, f"window placed at {app.window.geometry()}")
+    frame = screen.shot("start")
+    check_see_through(app, frame)
+    state = app.state(frame)
+    e2e.check(state["install enabled"] and state["remove enabled"], "buttons disabled at start")
 
-        e2e.log("  drop-down: the first removable drive is E:; Down + Return picks it")
-        app.pick_card()
-        screen.shot("card-picked")
+    e2e.log("  drop-down: the first removable drive is E:; Return picks it")
+    app.pick_card()
+    screen.shot("card-picked")
 
-        e2e.log("  install with the default font")
-        app.click(e2e.INSTALL_BUTTON)
-        e2e.wait_until("the four fonts on E:", lambda: len(card.entries()) == 6, e2e.FEEDBACK)
-        e2e.check_card_holds(card, payloads["FONT05"])
-        frame = app.wait_state("the completion text", e2e.FEEDBACK, animation=False, status_text=True,
-                               install_enabled=False)
-        screen.shot("install-done", frame)
-        app.wait_idle()
+    e2e.log("  install with the default font")
+    app.click(e2e.INSTALL_BUTTON)
+    e2e.wait_until("the four fonts on E:", lambda: len(card.entries()) == 6, e2e.FEEDBACK)
+    e2e.check_card_holds(card, payloads["FONT05"])
+    frame = app.wait_state("the completion text", e2e.FEEDBACK, animation=False, status_text=True,
+                           install_enabled=False)
+    screen.shot("install-done", frame)
+    app.wait_idle()
 
-        e2e.log("  remove answered Yes")
-        app.click(e2e.REMOVE_BUTTON)
-        box = app.message_box("Confirm")
-        frame = screen.shot("remove-confirm")
-        e2e.check(app.icon(box, frame) == "question", "the confirmation box shows no question icon")
-        app.answer(box, "Return")
-        e2e.wait_until("the card empty", lambda: card.entries() == [], e2e.FEEDBACK)
-        app.wait_idle()
-        check_see_through(app, screen.shot("removed"))
+    e2e.log("  remove answered Yes")
+    app.click(e2e.REMOVE_BUTTON)
+    box = app.message_box("Confirm")
+    frame = screen.shot("remove-confirm")
+    e2e.check(app.icon(box, frame) == "question", "the confirmation box shows no question icon")
+    app.answer(box, "Return")
+    e2e.wait_until("the card empty", lambda: card.entries() == [], e2e.FEEDBACK)
+    app.wait_idle()
+    check_see_through(app, screen.shot("removed"))
 
-        e2e.log("  closed by its close button")
-        app.click(e2e.CLOSE_BUTTON)
-        e2e.wait_until("the program to end", lambda: app.process.poll() is not None)
-        e2e.check(app.process.returncode == 0, f"navak.exe ended with status {app.process.returncode}")
-    finally:
-        app.quit()
+    e2e.log("  closed by its close button")
+    app.click(e2e.CLOSE_BUTTON)
+    e2e.wait_until("the program to end", lambda: app.process.poll() is not None)
+    e2e.check(app.process.returncode == 0, f"navak.exe ended with status {app.process.returncode}")
 
 
 def portable(arguments, screen):
     app = WineNavak(screen, arguments, arguments.artifacts / "navak.log")
-    try:
-        e2e.check(app.window.geometry() == (275, 254) + WINDOW_SIZE, f"window placed at {app.window.geometry()}")
-        frame = screen.shot("portable-start")
-        check_see_through(app, frame)
-        app.click(e2e.CLOSE_BUTTON)
-        e2e.wait_until("the program to end", lambda: app.process.poll() is not None)
-        e2e.check(app.process.returncode == 0, f"navak.exe ended with status {app.process.returncode}")
-    finally:
-        app.quit()
+    e2e.check(app.window.geometry() == (275, 254) + WINDOW_SIZE, f"window placed at {app.window.geometry()}")
+    frame = screen.shot("portable-start")
+    check_see_through(app, frame)
+    app.click(e2e.CLOSE_BUTTON)
+    e2e.wait_until("the program to end", lambda: app.process.poll() is not None)
+    e2e.check(app.process.returncode == 0, f"navak.exe ended with status {app.process.returncode}")
 
 
 def main():
@@ -153,12 +176,16 @@ def main():
         {"journey": journey, "portable": portable}[arguments.group](arguments, screen)
     except e2e.Failure as failure:
         screen.shot("FAILED")
+        for app in RUNNING:
+            app.quit()
         print(f"FAIL: {failure}\nscreenshots and navak.log in {arguments.artifacts}")
         return 1
     except Exception:
         traceback.print_exc()
         return 1
     finally:
+        for app in RUNNING:
+            app.quit()
         screen.close()
         # The program's Windows processes belong to the prefix's server, not to this one.
         subprocess.run(["wineserver", "-k"], env={**os.environ, "WINEPREFIX": str(arguments.state / "prefix")},
