@@ -877,6 +877,25 @@ def card_taken_out(folder_stays):
     return case
 
 
+def whole_calls(trace):
+    """The traced calls one line each: a call that another thread interrupted is printed as its start
+    ("<unfinished ...>") and, later, its end ("<... write resumed>"); the two are joined, at the
+    time it ended."""
+    started = {}
+    for line in trace.read_text(errors="replace").splitlines():
+        if line.endswith("<unfinished ...>"):
+            pid = line.split(None, 1)[0]
+            started[pid] = line[: -len("<unfinished ...>")].rstrip()
+            continue
+        resumed = re.match(r"^(\d+)\s+([\d.]+) <\.\.\. \w+ resumed>\s*(.*)$", line)
+        if resumed and resumed[1] in started:
+            begun = started.pop(resumed[1])
+            pid, _time, rest = begun.split(None, 2)
+            yield f"{pid} {resumed[2]} {rest}{resumed[3]}"
+            continue
+        yield line
+
+
 def durable_before_reported(r):
     """What reaches the card, seen in the program's own system calls: each temporary's entry is
     flushed before its data is written, each font name comes from a rename of a file written in
@@ -900,7 +919,7 @@ def durable_before_reported(r):
     written, synced, renamed, folders = {}, {}, {}, []
     created, first_write, card_synced = {}, {}, []
     call = re.compile(r"^\d+\s+(?P<time>[\d.]+) (?P<name>\w+)\((?P<args>.*)\) += (?P<result>-?\d+)")
-    for line in trace.read_text(errors="replace").splitlines():
+    for line in whole_calls(trace):
         m = call.match(line)
         if not m or int(m["result"]) < 0:
             continue
