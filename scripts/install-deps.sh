@@ -38,7 +38,7 @@ windows_packages=(
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n cmake ninja-build xz-utils
   nsis zip unzip wine wine64 xvfb xauth xdotool imagemagick python3
   # Qt for Windows from Debian's own source, when no prebuilt copy is at hand.
-  dpkg-dev patch ca-certificates
+  dpkg-dev ca-certificates
 )
 case "$job" in
   run) packages=("${run_packages[@]}") ;;

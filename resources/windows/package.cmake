@@ -51,6 +51,10 @@ set(CPACK_GENERATOR "ZIP;NSIS")
 set(CPACK_PACKAGE_FILE_NAME navak-${PROJECT_VERSION}-win64)
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/cpack_options.cmake)
 
+# A 64-bit setup for a 64-bit program: it installs into the 64-bit Program Files and runs where
+# no 32-bit layer is installed (Wine without wine32, say). Debian's nsis carries the amd64 stubs.
+set(CPACK_NSIS_DEFINES "Target amd64-unicode")
+set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
 set(CPACK_NSIS_DISPLAY_NAME "${NAVAK_DISPLAY_NAME}")
 set(CPACK_NSIS_PACKAGE_NAME "${NAVAK_DISPLAY_NAME}")
 set(CPACK_NSIS_MUI_ICON ${PROJECT_SOURCE_DIR}/resources/icons/navak.ico)

@@ -45,13 +45,20 @@ export WINEPREFIX="$state/prefix"
 wine_run() { "$here/run.sh" "$state" - "$@"; }
 programs="$WINEPREFIX/drive_c/Program Files/Navak"
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Navak'
-start_menu() { find "$WINEPREFIX/drive_c" -path '*Start Menu/Programs/Navak/*.lnk' -printf '%f\n' 2>/dev/null; }
+start_menu() { find "$WINEPREFIX/drive_c" -path '*Start Menu/Programs/*' -name '*.lnk' -printf '%f\n' 2>/dev/null; }
+# A prefix as if Navak had never been installed: an earlier run's leftovers would make the setup
+# offer to uninstall them first.
 rm -rf "$programs"
+wine_run reg delete "$uninstall_key" /f >/dev/null 2>&1 || true
 wine_run "${setups[0]}" /S
 wineserver --wait
 [ -f "$programs/navak.exe" ] && [ -f "$programs/Uninstall.exe" ] && [ -f "$programs/platforms/qwindows.dll" ] ||
   fail "the setup did not install navak.exe, its plugins and Uninstall.exe into C:\\Program Files\\Navak"
-cmp -s "$programs/navak.exe" "$folder/navak.exe" || fail "the setup installed another navak.exe than the zip's"
+# The same folder as the zip's, file for file (CPack strips each package's copy anew, which stamps
+# the time into the program's header, so sizes are compared, not bytes).
+listing() { (cd "$1" && find . -type f ! -name Uninstall.exe -printf '%P %s\n' | sort); }
+diff <(listing "$folder") <(listing "$programs") >"$results/setup-vs-zip.diff" ||
+  fail "the setup installed another folder than the zip holds: $(cat "$results/setup-vs-zip.diff")"
 start_menu | grep -qx "Navak SMS.lnk" || fail "the Start menu holds '$(start_menu)', not 'Navak SMS.lnk'"
 wine_run reg query "$uninstall_key" >"$results/uninstall-key.txt" 2>&1 ||
   fail "the setup registered no uninstaller with Windows"
@@ -59,7 +66,7 @@ wine_run reg query "$uninstall_key" >"$results/uninstall-key.txt" 2>&1 ||
 # _?= runs the uninstaller where it is and waits for it, instead of from a copy in the temp folder.
 wine_run "$programs/Uninstall.exe" /S '_?=C:\Program Files\Navak'
 wineserver --wait
-left=$(find "$programs" -type f ! -name Uninstall.exe 2>/dev/null | sed "s|$programs/||")
+left=$(find "$programs" -type f ! -name Uninstall.exe -printf '%P\n' 2>/dev/null || true)
 [ -z "$left" ] || fail "the uninstaller left: $left"
 [ -z "$(start_menu)" ] || fail "the uninstaller left the Start-menu entry $(start_menu)"
 ! wine_run reg query "$uninstall_key" >/dev/null 2>&1 || fail "the uninstaller left its registry key"
