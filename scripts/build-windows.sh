@@ -5,10 +5,10 @@
 #   scripts/build-windows.sh [build-folder] [more CMake options]
 #
 # Qt 6.4.2 for Windows comes from the cache ($NAVAK_QT_WINDOWS, else ~/.cache/navak/); an empty
-# cache is filled from the prebuilt archive when one is found (its sha256 checked, its DLLs
-# checked), otherwise scripts/build-qt-windows.sh builds Qt from Debian's own source (half an hour
-# on two idle cores).
-# Exit status 77: this machine cannot cross-build (no apt-get to install the tools); it says why.
+# cache is filled from the prebuilt archive when one is found and is sound (its sha256 and its DLLs
+# checked). Failing both, NAVAK_BUILD_QT=1 has scripts/build-qt-windows.sh build Qt from Debian's
+# own source (half an hour on two idle cores); without it the script says so and exits 77.
+# Exit status 77: no Windows build here (no apt-get for the cross tools, or no sound Qt); it says why.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -56,9 +56,16 @@ if [ ! -f "$qt/.navak-qt-ready" ]; then
     elif tar -xJf "$archive" -C "$qt.partial" --strip-components=1 && scripts/check-windows-dlls.py "$qt.partial"; then
       made="prebuilt $qt_archive_sha256"
     else
-      echo "Qt for Windows: $archive is damaged (above); building Qt from source instead" >&2
+      echo "Qt for Windows: $archive is damaged (above)" >&2
       rm -rf "$qt.partial"
     fi
+  fi
+  if [ -z "$made" ] && [ "${NAVAK_BUILD_QT:-0}" != 1 ]; then
+    rm -rf "$qt.partial"
+    echo "SKIP: no sound Qt for Windows in $qt nor a sound prebuilt archive (above)." >&2
+    echo "  NAVAK_BUILD_QT=1 scripts/build-windows.sh builds it from Debian's source into that cache" >&2
+    echo "  (about half an hour on two cores), after which the Windows part runs." >&2
+    exit 77
   fi
   if [ -z "$made" ]; then
     echo "Qt for Windows: building it from Debian's source (about half an hour on two cores)"

@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """Checks that the Windows DLLs and programs under a folder can be loaded: each one's thread-local
 storage directory (the PE header's data directory 9) must point at a directory whose addresses lie
-inside the image. A DLL whose entry points elsewhere makes the loader read strings as addresses and
-crash the program before main(); a copy of Qt damaged that way must not be used or shipped.
+inside the image, and a DLL's export directory (data directory 0) must name the DLL. A file whose
+contents moved under its header (bytes put into a section after linking) fails one or both: the
+loader then reads strings as addresses and crashes the program before main(). A copy of Qt damaged
+that way must not be used or shipped.
 
     check-windows-dlls.py <folder>      exit status 0: all sound; 1: names each damaged file
 """
@@ -36,15 +38,21 @@ def tls_fault(path):
     directory_count = struct.unpack_from("<I", data, optional + 108)[0]
     if directory_count <= 9:
         return None
-    tls_rva, tls_size = struct.unpack_from("<II", data, optional + 112 + 8 * 9)
-    if tls_rva == 0:
-        return None
     # Each section as (virtual address, virtual size, raw offset, raw size).
     sections = []
     for i in range(section_count):
         virtual_size, virtual_address, raw_size, raw_offset = struct.unpack_from(
             "<8xIIII", data, optional + optional_size + 40 * i)
         sections.append((virtual_address, virtual_size, raw_offset, raw_size))
+    export_rva = struct.unpack_from("<I", data, optional + 112)[0]
+    if path.suffix.lower() == ".dll" and export_rva:
+        offset = rva_to_offset(sections, export_rva)
+        name = offset is not None and rva_to_offset(sections, struct.unpack_from("<I", data, offset + 12)[0])
+        if not name or data[name:name + len(path.name) + 1].lower() != path.name.lower().encode() + b"\0":
+            return f"its export directory (RVA {export_rva:#x}) does not name it"
+    tls_rva, tls_size = struct.unpack_from("<II", data, optional + 112 + 8 * 9)
+    if tls_rva == 0:
+        return None
     offset = rva_to_offset(sections, tls_rva)
     if offset is None or offset + 0x28 > len(data):
         return f"its TLS directory (RVA {tls_rva:#x}) lies outside the file"

@@ -15,13 +15,13 @@ if [ "${NAVAK_SKIP_SANITIZERS:-0}" != 1 ]; then
     ctest --test-dir build-asan --output-on-failure -j2 -LE 'e2e|vm|packaging'
 fi
 
-# navak.exe cross-built, its tests and packages under Wine (scripts/test-windows.sh). Not yet part
-# of every run: under Wine the window does not end after a close since the card work moved to a
-# thread of its own, and the prebuilt Qt for Windows is passed over, so Qt is built from source.
-if [ "${NAVAK_WINDOWS:-0}" = 1 ]; then
+# navak.exe cross-built, its tests and packages under Wine (scripts/test-windows.sh). It says SKIP
+# where no sound Qt for Windows can be had without building it from source (NAVAK_BUILD_QT=1 does
+# that, half an hour); NAVAK_WINDOWS=0 leaves the Windows part out.
+if [ "${NAVAK_WINDOWS:-1}" != 0 ]; then
   scripts/test-windows.sh
 else
-  echo "SKIP: the Windows build and its tests under Wine (NAVAK_WINDOWS=1 runs them: scripts/test-windows.sh)"
+  echo "SKIP: the Windows build and its tests under Wine (NAVAK_WINDOWS=0)"
 fi
 
 # Every fault of tests/mutants/faults.txt must fail a test (half an hour or so; by hand or on demand).
