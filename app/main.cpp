@@ -4,10 +4,13 @@
 #include "app/form1.h"
 #include "installer/payload.h"
 #include "platform/native.h"
+#include "platform/process_end.h"
 
 #include <QApplication>
 
-int main(int argc, char* argv[])
+namespace {
+
+int Run(int argc, char* argv[])
 {
     QApplication Application(argc, argv);
     // Lets a Wayland compositor match the window to its desktop entry, and so to its name and icon.
@@ -29,4 +32,12 @@ int main(int argc, char* argv[])
     // nobody else would.
     form.activateWindow();
     return Application.exec();
+}
+
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    // The window, the card and Qt itself are gone when Run() returns.
+    return navak::EndProcess(Run(argc, argv));
 }
