@@ -46,6 +46,12 @@ class WineNavak(e2e.Navak):
         self.screen = screen
         environment = {key: value for key, value in os.environ.items() if not key.startswith("QT_")}
         environment["DISPLAY"] = screen.display
+        # Wine's desktop belongs to the prefix's server and takes the display of whoever started it.
+        # A server the off-screen tests left behind (it lingers a few seconds) has a desktop with no
+        # display, on which no window can be made: this program starts a server of its own.
+        prefix = {**environment, "WINEPREFIX": str(arguments.state / "prefix")}
+        subprocess.run(["wineserver", "--kill"], env=prefix, stderr=subprocess.DEVNULL)
+        subprocess.run(["wineserver", "--wait"], env=prefix, stderr=subprocess.DEVNULL)
         command = [str(arguments.run), str(arguments.state), arguments.qt_bin, str(arguments.navak)]
         self.process = subprocess.Popen(command, env=environment, stdout=subprocess.DEVNULL,
                                         stderr=open(log_path, "a"))
