@@ -79,6 +79,11 @@ settled() {  # screenshot, ready command...
 }
 window_shown() { [ "$(pixels_coloured "$1" '#A6CAF0')" -gt 1000 ]; }
 desktop_only() { [ "$(pixels_coloured "$1" '#A6CAF0')" -eq 0 ]; }
+# Weston's shell draws the desktop in a program of its own, which a busy machine starts late; until
+# then the screen is black, and a window on it would show black through its gaps.
+desktop_drawn() { [ "$(pixels_coloured "$1" "$desktop")" -gt $((1024 * 768 * 9 / 10)) ]; }
+
+settled "$artifacts/desktop.png" desktop_drawn || { echo "FAIL: Weston never drew its desktop"; exit 1; }
 
 for scale in 1 2; do
   echo "-- at $scale times"
