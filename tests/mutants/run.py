@@ -2,7 +2,7 @@
 """Puts each fault of faults.txt into a copy of the sources, one at a time, builds it incrementally,
 runs the tests, and reports every fault that no test catches. Exits 1 when one survives.
 
-    tests/mutants/run.py [--build DIR] [--only TEXT]
+    tests/mutants/run.py [--build DIR] [--only TEXT]... [--linux-only]
 
 A fault counts as caught only by a test that fails with it and passes without it in the same run:
 each failing test runs once more on the unchanged code, and one that fails there too is reported as
@@ -110,7 +110,10 @@ class Copy:
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--build", type=Path, default=ROOT / "build-mutants")
-    parser.add_argument("--only", help="run only the faults whose description holds this text")
+    parser.add_argument("--only", action="append",
+                        help="run only the faults whose description holds this text (may be given again)")
+    parser.add_argument("--linux-only", action="store_true",
+                        help="leave out the faults in code that only the Windows build compiles")
     arguments = parser.parse_args()
 
     source, build, log = arguments.build / "src", arguments.build / "build", arguments.build / "mutants.log"
@@ -135,7 +138,8 @@ def main():
         return 2
 
     chosen = [f for f in faults(Path(__file__).with_name("faults.txt"))
-              if not arguments.only or arguments.only in f["what"]]
+              if (not arguments.only or any(text in f["what"] for text in arguments.only))
+              and not (arguments.linux_only and f.get("windows"))]
     survivors, flaky_faults = [], []
     copy = Copy(source, build, arguments.build / "build-windows", log)
     for number, fault in enumerate(chosen, 1):
