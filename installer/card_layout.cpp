@@ -1,9 +1,23 @@
 #include "installer/card_layout.h"
 
+#include <QLatin1String>
 #include <QRandomGenerator>
-#include <QRegularExpression>
+
+#include <algorithm>
 
 namespace navak {
+
+namespace {
+
+// The one description of a temporary's name, which both making and recognising one read: the font's
+// name behind a dot that hides it, then a dot and a tag of random letters that keeps one run's
+// temporaries apart from another's. Kept to letters and digits so that FAT takes it as it is.
+constexpr QChar kHidden = u'.';
+constexpr QChar kBeforeTag = u'.';
+constexpr qsizetype kTagLength = 6;
+const QLatin1String kTagLetters("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789");
+
+}  // namespace
 
 CardFolders CardFoldersOf(const QString& DriveRoot)
 {
@@ -18,18 +32,21 @@ QString FontFilePath(const QString& FontsDir, const QString& FileName)
 
 QString TemporaryNameFor(const QString& name)
 {
-    static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    QString suffix(6, QChar());
-    for (QChar& c : suffix)
-        c = QLatin1Char(kAlphabet[QRandomGenerator::global()->bounded(int(sizeof kAlphabet) - 1)]);
-    return u'.' + name + u'.' + suffix;
+    QString tag(kTagLength, QChar());
+    for (QChar& c : tag)
+        c = kTagLetters.at(QRandomGenerator::global()->bounded(int(kTagLetters.size())));
+    return kHidden + name + kBeforeTag + tag;
 }
 
 bool IsOurTemporary(const QString& name)
 {
-    static const QRegularExpression pattern(
-        QStringLiteral(R"(^\.Sans-Serif_Latin-(Italic|Regular|Bold|BoldItalic)\.ttf\.[A-Za-z0-9]{6}$)"));
-    return pattern.match(name).hasMatch();
+    const qsizetype fontLength = name.size() - 1 - 1 - kTagLength;
+    if (fontLength <= 0 || name.front() != kHidden || name.at(1 + fontLength) != kBeforeTag)
+        return false;
+    const QStringView font = QStringView(name).mid(1, fontLength);
+    const QStringView tag = QStringView(name).last(kTagLength);
+    return std::find(kInstallOrder.cbegin(), kInstallOrder.cend(), font) != kInstallOrder.cend()
+        && std::all_of(tag.begin(), tag.end(), [](QChar c) { return kTagLetters.contains(c); });
 }
 
 }  // namespace navak

@@ -36,7 +36,8 @@ inline const std::array<QString, 4> kRemoveOrder = {
 // A hidden name beside `name`, so that the rename into place stays inside the folder and is
 // atomic; each call gives another.
 QString TemporaryNameFor(const QString& name);
-// Earlier versions of the program used the same pattern, and their leftovers are cleared alike.
+// Whether `name` is one that TemporaryNameFor makes for one of the four fonts. Earlier versions of
+// the program made the same shape, and their leftovers are cleared alike.
 bool IsOurTemporary(const QString& name);
 
 // Hidden, system and directory: the whole attribute set of the resource folder after an install.

@@ -1,7 +1,10 @@
 #!/usr/bin/python3
 """The real window as a screen reader finds it, through AT-SPI: the window and the drive list have
 names, and the three title buttons are push buttons with names and a press action that does their
-work (about opens the about panel and closes it again, close ends the program).
+work (about opens the about panel and closes it again, close ends the program). The program runs as
+a Persian user starts it, and the box that Install without a drive opens is read back: its button
+must say Qt's own OK in Persian, from the translation the program loads at start (Qt's Persian
+translation installed; where it is not, that check is skipped).
 
     a11y_window.py <navak executable> <the source tree's resources folder>
 
@@ -27,6 +30,13 @@ EXIT = "\u062E\u0631\u0648\u062C"
 ABOUT = "\u062F\u0631\u0628\u0627\u0631\u0647"
 DRIVE_PROMPT = ("\u0645\u0633\u064A\u0631 \u062F\u0631\u0627\u064A\u0648 \u0631\u0645 \u06AF\u0648\u0634\u064A "
                 "\u0631\u0627 \u0648\u0627\u0631\u062F \u06A9\u0646\u064A\u062F")
+# Install's caption, and the box it opens when no drive is named.
+INSTALL = "\u0646\u0635\u0628"
+SPECIFY_DRIVE = ("\u0645\u0633\u064a\u0631 \u062f\u0631\u0627\u064a\u0648 \u0631\u0645 \u0631\u0627 "
+                 "\u0645\u0634\u062e\u0635 \u06a9\u0646\u064a\u062f")
+# Qt's own OK in its Persian translation (qtbase_fa).
+QT_OK = "\u062A\u0623\u06CC\u06CC\u062F"
+QT_PERSIAN = "/usr/share/qt6/translations/qtbase_fa.qm"
 WAIT = 10.0
 
 
@@ -81,8 +91,12 @@ def main():
     os.close(write_end)
     with os.fdopen(read_end) as announced:
         display = ":" + announced.readline().strip()
+    # A Persian user's session (the language alone: no Persian C library locale is needed for it).
     environment = {**os.environ, "DISPLAY": display, "XDG_RUNTIME_DIR": runtime,
-                   "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1", "QT_QPA_PLATFORM": "xcb"}
+                   "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1", "QT_QPA_PLATFORM": "xcb",
+                   "LANG": "fa_IR.UTF-8", "LANGUAGE": "fa_IR:fa"}
+    environment.pop("LC_ALL", None)
+    environment.pop("LC_MESSAGES", None)
     launcher = subprocess.Popen([BUS_LAUNCHER, "--launch-immediately"], env=environment,
                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     time.sleep(0.5)
@@ -97,6 +111,7 @@ def main():
         else:
             failed += 1
             print(f"FAIL: {what} {detail}")
+        return condition
 
     try:
         os.environ["DISPLAY"] = display
@@ -153,6 +168,32 @@ def main():
                   wait_for_or_none(lambda: not showing()))
             buttons[ABOUT].queryAction().doAction(press_action(buttons[ABOUT]))
             check("pressing about again closes it", wait_for_or_none(showing))
+        if not os.path.exists(QT_PERSIAN) or not shutil.which("xdotool"):
+            print(f"SKIP: Qt's words in Persian on a box (needs {QT_PERSIAN}, qt6-translations-l10n, and xdotool)")
+        elif check("install is a push button", INSTALL in buttons, f"({sorted(buttons)!r})"):
+            # Clicked, not pressed through AT-SPI: the press would answer only once the box it opens
+            # has closed.
+            extents = buttons[INSTALL].queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+            subprocess.run(["xdotool", "mousemove", str(extents.x + extents.width // 2),
+                            str(extents.y + extents.height // 2), "click", "1"], env=environment, check=True)
+
+            def box():
+                for index in range(app.childCount):
+                    node = app.getChildAtIndex(index)
+                    if node is not None and node.getRole() in (pyatspi.ROLE_ALERT, pyatspi.ROLE_DIALOG):
+                        return node
+                return None
+
+            alert = wait_for_or_none(box)
+            inside = list(descendants(alert)) if alert else []
+            texts = [node.name for node in inside if node.getRole() == pyatspi.ROLE_LABEL]
+            answers = [node for node in inside if node.getRole() == pyatspi.ROLE_PUSH_BUTTON]
+            check("install without a drive opens the box that asks for one", SPECIFY_DRIVE in texts, f"({texts!r})")
+            check("the box's button says Qt's OK in Persian", [node.name for node in answers] == [QT_OK],
+                  f"({[node.name for node in answers]!r})")
+            for node in answers:
+                node.queryAction().doAction(press_action(node))
+            check("pressing it closes the box", wait_for_or_none(lambda: box() is None))
         if EXIT in buttons:
             buttons[EXIT].queryAction().doAction(press_action(buttons[EXIT]))
             check("pressing close ends the program", wait_for_or_none(lambda: program.poll() is not None))

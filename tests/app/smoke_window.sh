@@ -15,14 +15,22 @@ for tool in Xvfb xdotool xwininfo xprop xsetroot import convert; do
 done
 
 desktop="#3A6B8C"  # a colour of the desktop's that nothing in the window has
-display=:$((90 + RANDOM % 100))
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp -noreset >/dev/null 2>&1 &
-server=$!
+server=""
 app=""
 manager=""
-trap 'kill $app $manager $server 2>/dev/null || true' EXIT
-export DISPLAY=$display
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+announced=$(mktemp)
+trap 'kill $app $manager $server 2>/dev/null || true; rm -f "$announced"' EXIT
+# A virtual screen of the given size. The X server picks a display nobody uses and names it once it
+# takes connections: another test's screen is never ours, and a busy machine only makes this slower.
+virtual_screen() {  # width x height
+  : >"$announced"
+  Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp -noreset 3>"$announced" >/dev/null 2>&1 &
+  server=$!
+  for _ in $(seq 600); do [ -s "$announced" ] && break; sleep 0.1; done
+  [ -s "$announced" ] || { echo "FAIL: Xvfb announced no display"; exit 1; }
+  export DISPLAY=:$(cat "$announced")
+}
+virtual_screen 1024x768
 xsetroot -solid "$desktop"
 root=$(($(xwininfo -root | awk '/Window id/ {print $4}')))
 # The name the window goes by is the desktop entry's.
@@ -153,9 +161,7 @@ if command -v xrandr >/dev/null; then
   # at 200 %.
   kill "$server"
   wait "$server" 2>/dev/null || true
-  Xvfb "$display" -screen 0 2048x768x24 -nolisten tcp -noreset >/dev/null 2>&1 &
-  server=$!
-  for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+  virtual_screen 2048x768
   xsetroot -solid "$desktop"
   root=$(($(xwininfo -root | awk '/Window id/ {print $4}')))
   xrandr --setmonitor left 1024/271x768/203+0+0 screen >/dev/null

@@ -25,8 +25,10 @@ MIB = 1024 * 1024
 
 
 class UdisksCard:
-    """An ext2 image set up as a loop device through udisks, as a file manager would, and left
-    unmounted. Images named removable-* are removable media to the harness's udevd."""
+    """An ext2 image attached as a loop device, as the kernel presents a card in a reader, and left
+    unmounted. Images named removable-* are removable media to the harness's udevd. losetup, not
+    udisks' loop-setup: that one fails with "Device or resource busy" where another program binds
+    the free device it picked before it does; losetup takes another."""
 
     entries = e2e.Card.entries
     fonts = e2e.Card.fonts
@@ -37,10 +39,9 @@ class UdisksCard:
         with open(self.image, "wb") as image:
             image.truncate(size)
         run("mkfs.ext2", "-q", "-F", "-m", "0", "-L", label, str(self.image))
-        mapped = run("udisksctl", "loop-setup", "--no-user-interaction", "-f", str(self.image)).stdout.strip()
-        self.device = mapped.rstrip(".").split()[-1]  # "Mapped file <image> as /dev/loop3."
-        check(self.device.startswith("/dev/loop"), f"udisksctl said: {mapped}")
-        # loop-setup returns once the device is there; udev's look at its contents may come later.
+        self.device = run("losetup", "--find", "--show", str(self.image)).stdout.strip()
+        check(self.device.startswith("/dev/loop"), f"losetup said: {self.device}")
+        # losetup returns once the device is there; udev's look at its contents comes later.
         info = lambda: run("udisksctl", "info", "-b", self.device, check_ok=False).stdout
         wait_until(f"udisks to see the file system on {self.device}", lambda: "UDisks2.Filesystem:" in info())
 

@@ -57,6 +57,16 @@ QStringList Tree(const QString& folder)
     return found;
 }
 
+// Every path below `folder` with what its file holds (a folder holds nothing), to tell a card left
+// exactly as it was from one that merely looks alike.
+QMap<QString, QByteArray> Snapshot(const QString& folder)
+{
+    QMap<QString, QByteArray> contents;
+    for (const QString& path : Tree(folder))
+        contents.insert(path, path.endsWith(u'/') ? QByteArray() : ReadAll(QDir(folder).filePath(path)));
+    return contents;
+}
+
 // The card, and a folder of the computer beside it that must never change.
 class Fixture {
 public:
@@ -273,6 +283,44 @@ private slots:
         QVERIFY(card.OutsideUntouched());
     }
 
+    // The rename of a new font into its name fails: whatever the card held, none, some or all of
+    // the four, it holds again byte for byte, and nothing of the new set stays beside the error. A
+    // fresh install takes its folders away again, as the window does after an error.
+    void failedRenameIntoPlaceLeavesTheCardAsItWas_data()
+    {
+        QTest::addColumn<QStringList>("held");  // the font names on the card beforehand
+        QTest::addColumn<QString>("failing");  // the one whose rename into place fails
+        const QList<std::pair<const char*, QStringList>> cards {
+            {"fresh card", {}}, {"card with two fonts", {kNames[0], kNames[3]}}, {"card with a set", kNames}};
+        for (const auto& [what, held] : cards)
+            for (const QString& failing : kNames)
+                QTest::addRow("%s, %s fails", what, qPrintable(failing)) << held << failing;
+    }
+    void failedRenameIntoPlaceLeavesTheCardAsItWas()
+    {
+        QFETCH(QStringList, held);
+        QFETCH(QString, failing);
+        Fixture card;
+        QVERIFY(Write(card.OnCard("photo.jpg"), "photo"));
+        if (!held.isEmpty())
+            QVERIFY(QDir().mkpath(card.OnCard("resource/fonts")));
+        for (const QString& name : held)
+            QVERIFY(Write(card.OnCard("resource/fonts/" + name), kOldFont + name.toUtf8()));
+        const QMap<QString, QByteArray> before = Snapshot(card.OnCard());
+
+        RecordingFileSystem files;
+        files.fail = FailWhere("Rename resource/fonts/." + failing + ".");
+        auto opened = card.Open(files);
+        const bool fresh = !opened->FontsDirExists();
+        QVERIFY(!fresh || (opened->CreateResourceDir() && !opened->CreateFontsDir()));
+        const std::optional<CardError> error = opened->WriteFontSet(Bytes(Payload()));
+        QVERIFY(error && error->step == CardError::Step::ReplaceFile);
+        QCOMPARE(error->path, card.OnCard("resource/fonts/") + failing);
+        if (fresh)
+            opened->UndoFreshFolders();
+        QCOMPARE(Snapshot(card.OnCard()), before);
+    }
+
     void fontNameThatIsALink()
     {
         Fixture card;
@@ -320,7 +368,11 @@ private slots:
     {
         Fixture card;
         card.Installed(kOldFont);
-        const QStringList ours {".Sans-Serif_Latin-Bold.ttf.Ab12Cd", ".Sans-Serif_Latin-Italic.ttf.zzzzzz"};
+        // Names an earlier version left, and the names this one makes, whatever their random tags.
+        QStringList ours {".Sans-Serif_Latin-Bold.ttf.Ab12Cd", ".Sans-Serif_Latin-Italic.ttf.zzzzzz"};
+        for (const QString& name : kNames)
+            for (int i = 0; i < 16; ++i)
+                ours.append(TemporaryNameFor(name));
         const QStringList foreign {".Sans-Serif_Latin-Bold.ttf.toolong1", ".hidden", "phone.cfg"};
         for (const QString& name : ours + foreign)
             QVERIFY(Write(card.OnCard("resource/fonts/" + name), "x"));

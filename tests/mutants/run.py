@@ -2,12 +2,18 @@
 """Puts each fault of faults.txt into a copy of the sources, one at a time, builds it incrementally,
 runs the tests, and reports every fault that no test catches. Exits 1 when one survives.
 
-    tests/mutants/run.py [--build DIR] [--only TEXT]
+    tests/mutants/run.py [--build DIR] [--only TEXT]... [--linux-only]
+
+A fault counts as caught only by a test that fails with it and passes without it in the same run:
+each failing test runs once more on the unchanged code, and one that fails there too is reported as
+flaky, not as a catch. A fault that only flaky tests "caught" is reported FLAKY and counts as not
+caught.
 
 The copy and its build live in DIR (default build-mutants/); the checkout is never changed."""
 
 import argparse
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -40,27 +46,74 @@ def run(command, cwd, log):
         return subprocess.run(command, cwd=cwd, stdout=out, stderr=subprocess.STDOUT).returncode
 
 
-def failed_tests(log, since):
-    """The tests that failed in the log after byte `since`, as ctest names them."""
-    text = log.read_text(errors="replace")[since:]
-    names = [line.split(":")[-1].split()[0] for line in text.splitlines() if "***Failed" in line or "***Exception" in line
-             or "***Timeout" in line]
-    return ", ".join(dict.fromkeys(names)) or "a test"
+def failing(build, log, arguments):
+    """Runs ctest in `build` with `arguments`; the names of the tests that failed, none when all passed."""
+    record = Path(build) / "Testing" / "Temporary" / "LastTestsFailed.log"
+    record.unlink(missing_ok=True)
+    if run(["ctest", "--test-dir", build, *arguments], ROOT, log) == 0:
+        return []
+    # "12:tst_platform_files", a line for each test that failed or timed out.
+    names = [line.partition(":")[2].strip() for line in record.read_text().splitlines()] if record.exists() else []
+    return [name for name in names if name] or ["ctest (no test named)"]
 
 
-def windows_tests_fail(source, build, tests, log):
-    """Builds the copy for Windows (no packages) and runs the named tests under Wine."""
+def only(names):
+    """A ctest -R expression for exactly these tests."""
+    return "^(" + "|".join(re.escape(name) for name in names) + ")$"
+
+
+def windows_failing(source, build, tests, log):
+    """Builds the copy for Windows (no packages) and runs the named tests under Wine; the failing ones."""
     environment = {"NAVAK_WINDOWS_PACKAGES": "0"}
-    built = subprocess.run([source / "scripts" / "build-windows.sh", build], cwd=source,
-                           env={**os.environ, **environment}, stdout=open(log, "a"),
-                           stderr=subprocess.STDOUT).returncode
-    return built != 0 or run(["ctest", "--test-dir", build, "-R", tests], ROOT, log) != 0
+    with open(log, "a") as out:
+        built = subprocess.run([source / "scripts" / "build-windows.sh", build], cwd=source,
+                               env={**os.environ, **environment}, stdout=out, stderr=subprocess.STDOUT).returncode
+    return ["the Windows build"] if built != 0 else failing(build, log, ["-R", tests])
+
+
+class Copy:
+    """The copy of the sources, its build and, for faults in Windows code, its Windows build."""
+
+    def __init__(self, source, build, windows_build, log):
+        self.source, self.build, self.windows_build, self.log = source, build, windows_build, log
+
+    def failing(self, fault):
+        """What fails as the copy stands: the build, else the fast suite, else the fault's named
+        end-to-end tests, else its tests under Wine. Pairs of (where, test)."""
+        if run(["cmake", "--build", self.build, "-j2"], ROOT, self.log) != 0:
+            return [("linux", "the build")]
+        failed = failing(self.build, self.log, ["-j2", *FAST])
+        if not failed and fault.get("e2e"):
+            failed = failing(self.build, self.log, ["-R", fault["e2e"]])
+        if failed or not fault.get("windows"):
+            return [("linux", name) for name in failed]
+        return [("windows", name) for name in windows_failing(self.source, self.windows_build, fault["windows"],
+                                                              self.log)]
+
+    def failing_again(self, failed):
+        """Of `failed`, what fails once more on the unchanged copy."""
+        again = []
+        linux = [name for where, name in failed if where == "linux"]
+        if linux:
+            if run(["cmake", "--build", self.build, "-j2"], ROOT, self.log) != 0:
+                raise RuntimeError(f"the unchanged sources no longer build; see {self.log}")
+            again += [("linux", name) for name in failing(self.build, self.log, ["-R", only(linux)])]
+        windows = [name for where, name in failed if where == "windows"]
+        if windows:
+            failed_there = windows_failing(self.source, self.windows_build, only(windows), self.log)
+            if failed_there == ["the Windows build"]:
+                raise RuntimeError(f"the unchanged sources no longer build for Windows; see {self.log}")
+            again += [("windows", name) for name in failed_there]
+        return again
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--build", type=Path, default=ROOT / "build-mutants")
-    parser.add_argument("--only", help="run only the faults whose description holds this text")
+    parser.add_argument("--only", action="append",
+                        help="run only the faults whose description holds this text (may be given again)")
+    parser.add_argument("--linux-only", action="store_true",
+                        help="leave out the faults in code that only the Windows build compiles")
     arguments = parser.parse_args()
 
     source, build, log = arguments.build / "src", arguments.build / "build", arguments.build / "mutants.log"
@@ -85,8 +138,10 @@ def main():
         return 2
 
     chosen = [f for f in faults(Path(__file__).with_name("faults.txt"))
-              if not arguments.only or arguments.only in f["what"]]
-    survivors = []
+              if (not arguments.only or any(text in f["what"] for text in arguments.only))
+              and not (arguments.linux_only and f.get("windows"))]
+    survivors, flaky_faults = [], []
+    copy = Copy(source, build, arguments.build / "build-windows", log)
     for number, fault in enumerate(chosen, 1):
         path = source / fault["file"]
         original = path.read_text(encoding="utf-8")
@@ -98,32 +153,40 @@ def main():
         try:
             with open(log, "a") as out:
                 out.write(f"\n==== {fault['what']}\n")
-            since = len(log.read_text(errors="replace"))
-            if run(["cmake", "--build", build, "-j2"], ROOT, log) != 0:
-                caught = "the build"
-            elif run(["ctest", "--test-dir", build, "-j2", *FAST], ROOT, log) != 0:
-                caught = failed_tests(log, since)
-            elif fault.get("e2e") and run(["ctest", "--test-dir", build, "-R", fault["e2e"]], ROOT, log) != 0:
-                caught = failed_tests(log, since)
-            elif fault.get("windows") and windows_tests_fail(source, arguments.build / "build-windows",
-                                                             fault["windows"], log):
-                caught = failed_tests(log, since)
-            else:
-                caught = None
+            failed = copy.failing(fault)
         finally:
             path.write_text(original, encoding="utf-8")
-        print(f"[{number}/{len(chosen)}] {'caught by ' + caught if caught else 'SURVIVED'}: {fault['what']}",
-              flush=True)
-        if not caught:
+        # A test that fails on the unchanged code as well says nothing about the fault.
+        flaky = []
+        if failed and failed != [("linux", "the build")]:
+            with open(log, "a") as out:
+                out.write(f"\n==== the same tests without the fault: {', '.join(name for _, name in failed)}\n")
+            try:
+                flaky = copy.failing_again(failed)
+            except RuntimeError as error:
+                print(error)
+                return 2
+        caught = [name for where, name in failed if (where, name) not in flaky]
+        flaky = [name for _, name in flaky]
+        if caught:
+            verdict = "caught by " + ", ".join(caught) + (f" (flaky: {', '.join(flaky)})" if flaky else "")
+        elif flaky:
+            verdict = f"FLAKY ({', '.join(flaky)} failed without the fault too)"
+            flaky_faults.append(fault["what"])
+        else:
+            verdict = "SURVIVED"
             survivors.append(fault["what"])
+        print(f"[{number}/{len(chosen)}] {verdict}: {fault['what']}", flush=True)
 
     # Leaves the build matching the sources again.
     run(["cmake", "--build", build, "-j2"], ROOT, log)
-    print(f"{len(chosen) - len(survivors)} of {len(chosen)} faults caught in {time.monotonic() - started:.0f} s; "
-          f"log in {log}")
+    caught = len(chosen) - len(survivors) - len(flaky_faults)
+    print(f"{caught} of {len(chosen)} faults caught in {time.monotonic() - started:.0f} s; log in {log}")
     for what in survivors:
         print(f"  survived: {what}")
-    return 1 if survivors else 0
+    for what in flaky_faults:
+        print(f"  only flaky tests failed: {what}")
+    return 1 if survivors or flaky_faults else 0
 
 
 if __name__ == "__main__":

@@ -58,4 +58,15 @@ manual_renders_cleanly() {
 check "manual page renders without warnings and gives the card layout" manual_renders_cleanly
 
 check "installed program shows its window" shows_window "$stage/usr/bin/navak" "$out/installed-window.png"
+
+# The installed program as a Persian user meets it, read through AT-SPI: its boxes speak Qt's own
+# words in Persian, from the translation it finds where it is installed, not where it was built.
+"$here/../app/a11y_window.py" "$stage/usr/bin/navak" "$here/../../resources" >"$out/a11y.txt" 2>&1
+case $? in
+  0) echo "PASS: installed program read by a screen reader, Qt's words in Persian"; checks=$((checks + 1)) ;;
+  77) echo "SKIP: installed program read by a screen reader: $(grep -m1 SKIP "$out/a11y.txt")" ;;
+  *) echo "FAIL: installed program read by a screen reader, Qt's words in Persian"
+     grep FAIL "$out/a11y.txt" | sed "s/^/    /"
+     checks=$((checks + 1)) failures=$((failures + 1)) ;;
+esac
 finish

@@ -3,6 +3,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLibraryInfo>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -197,9 +198,13 @@ void DialogTests::error()
 
 void DialogTests::qtTextsInPersian()
 {
-    QTranslator persian;
-    if (!navak::LoadQtTexts(persian, QLocale(QLocale::Persian, QLocale::Iran)))
+    // Skipped only where the translation is not installed where this Qt keeps its own; where it is,
+    // the program must find it.
+    if (!QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + "/qtbase_fa.qm"))
         QSKIP("Qt's Persian translation (qtbase_fa.qm, qt6-translations-l10n) is not installed");
+    QTranslator persian;
+    QVERIFY2(navak::LoadQtTexts(persian, QLocale(QLocale::Persian, QLocale::Iran)),
+             "qtbase_fa.qm is installed, yet not loaded");
     QApplication::installTranslator(&persian);
     const auto restore = qScopeGuard([&] { QApplication::removeTranslator(&persian); });
 

@@ -72,6 +72,8 @@ private slots:
     void calls();
     void kinds();
     void writtenFileReadsBack();
+    void cardReturningOtherBytesFailsTheReadBack_data();
+    void cardReturningOtherBytesFailsTheReadBack();
     void writeCutShortIsReported();
     void rootMustBeTheListedDevice();
     void attributesNeedFat();
@@ -158,6 +160,48 @@ void FileSystemTests::writtenFileReadsBack()
     struct stat status { };
     QCOMPARE(::stat(QFile::encodeName(card.filePath("font.ttf")).constData(), &status), 0);
     QCOMPARE(status.st_mode & 0777, 0644u & ~umaskNow);
+}
+
+// More than a megabyte, and no whole number of any read's size.
+constexpr qsizetype kLargeFile = (qsizetype(1) << 20) + 4321;
+
+// A card that returns other bytes than it took: the file is changed under the written one, and the
+// read-back compared with what was written. One byte at either end of a large read is where a
+// compare that is off by one, or that skips a read's tail, lets a difference through; the reads'
+// size is the code's own affair, so every power of two from a page to a megabyte is tried.
+void FileSystemTests::cardReturningOtherBytesFailsTheReadBack_data()
+{
+    QTest::addColumn<qsizetype>("at");  // the byte that differs; -1: one byte fewer, -2: one more
+    const qsizetype size = kLargeFile;
+    QTest::newRow("the first byte") << qsizetype(0);
+    for (qsizetype block = 4096; block < size; block *= 2) {
+        QTest::addRow("the last byte of the first %lld", qlonglong(block)) << block - 1;
+        QTest::addRow("the first byte after %lld", qlonglong(block)) << block;
+    }
+    QTest::newRow("the last byte") << size - 1;
+    QTest::newRow("a byte fewer") << qsizetype(-1);
+    QTest::newRow("a byte more") << qsizetype(-2);
+}
+
+void FileSystemTests::cardReturningOtherBytesFailsTheReadBack()
+{
+    QFETCH(qsizetype, at);
+    QTemporaryDir card;
+    const auto root = OpenRoot(card.path());
+    QVERIFY(root);
+    const QByteArray payload = Payload(kLargeFile);
+    QVERIFY(root->CreateFile("font.ttf", Bytes(payload)).Ok());
+    QVERIFY(root->VerifyFile("font.ttf", Bytes(payload)).Ok());
+
+    QByteArray returned = payload;
+    if (at == -1)
+        returned.chop(1);
+    else if (at == -2)
+        returned.append('\0');
+    else
+        returned[at] = char(returned[at] ^ 0x01);
+    QVERIFY(testfiles::Write(card.filePath("font.ttf"), returned));
+    QCOMPARE(root->VerifyFile("font.ttf", Bytes(payload)).Code(), EIO);
 }
 
 // The file size limit makes the kernel stop the write partway, the way a card that fills up does,

@@ -42,8 +42,11 @@ public:
         }
     }
 
-    // The loop device, set up through udisks as a file manager would, once udisks has seen the file
-    // system on it; empty when that failed, and Error() says why.
+    // The loop device, once udisks has seen the file system on it; empty when that failed, and
+    // Error() says why. Attached by losetup, as the kernel presents a card in a reader, not by
+    // udisks' loop-setup: that takes a free device number and binds it in two steps, and where
+    // another program (another test, at -j2) binds the same device in between, it fails with
+    // "Device or resource busy"; losetup takes another device and tries again.
     QString Add(const QString& image, const QString& label, int mebibytes, const QString& type = "ext2")
     {
         const QString path = qEnvironmentVariable("NAVAK_UDISKS_CARDS") + u'/' + image;
@@ -55,14 +58,12 @@ public:
                                                   : RunTool("mkfs." + type, {"-n", label, path});
         if (!made.ok)
             return Failed(made.output);
-        const cardtest::Run attached = RunTool("udisksctl", {"loop-setup", "--no-user-interaction", "-f", path});
-        // "Mapped file <image> as /dev/loop3."
-        QString device = attached.output.section(u' ', -1);
-        device.chop(1);
+        const cardtest::Run attached = RunTool("losetup", {"--find", "--show", path});
+        const QString device = attached.output.trimmed();
         if (!attached.ok || !device.startsWith("/dev/loop"))
-            return Failed("udisksctl loop-setup: " + attached.output);
+            return Failed("losetup: " + attached.output);
         FDevices.append(device);
-        // loop-setup returns once the device is there; udev's look at its contents may come later.
+        // losetup returns once the device is there; udev's look at its contents comes later.
         QElapsedTimer waited;
         waited.start();
         while (!RunTool("udisksctl", {"info", "-b", device}).output.contains("UDisks2.Filesystem:")) {
@@ -245,8 +246,9 @@ private slots:
         QCOMPARE(MountPointOf(broken), QString());
     }
 
-    // A udisksd that does not answer holds the window no longer than the timeout, and the sysfs
-    // list stands in for it.
+    // A udisksd that does not answer (stopped) holds the window within our limit, and the sysfs
+    // list stands in for it. Twice our limit still tells it from waiting as long as udisks' own
+    // 25 s, on a machine however busy.
     void stuckUdisksIsNotWaitedFor()
     {
         const pid_t udisksd = pid_t(qEnvironmentVariableIntValue("NAVAK_UDISKSD_PID"));
@@ -267,9 +269,11 @@ private slots:
         QCOMPARE(::kill(udisksd, SIGCONT), 0);
         QCOMPARE(Roots(drives), QStringList {"/media/user/FROM-SYSFS/"});
         QCOMPARE(fallbackCalls, 1);
-        QVERIFY2(waited < UDisksDriveList::kQueryTimeout.count() + 500, qPrintable(QString::number(waited) + " ms"));
+        QVERIFY2(waited < 2 * UDisksDriveList::kQueryTimeout.count(), qPrintable(QString::number(waited) + " ms"));
 
-        // Once it answers again, so does the list.
+        // Once it answers again, so does the list. It first works off what came while it was
+        // stopped, which on a busy machine can outlast our limit: the list is asked once it answers.
+        QVERIFY(RunTool("udisksctl", {"status"}).ok);
         QCOMPARE(FList->RemovableDrives(), QList<Drive> {});
         QCOMPARE(FFallback->calls, 0);
     }

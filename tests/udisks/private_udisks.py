@@ -133,7 +133,7 @@ class PrivateUdisks:
         udevd = self.spawn([first_present(UDEVD)], logs)
         wait_for("udevd", lambda: Path("/run/udev/control").exists(), udevd)
         self.udisksd = self.spawn([first_present(UDISKSD)], logs)
-        # "status" answers before udisksd has put up its Manager, which loop-setup needs.
+        # "status" answers before udisksd has put up its Manager, and with it the objects it lists.
         ready = lambda: "/org/freedesktop/UDisks2/Manager:" in subprocess.run(
             ["udisksctl", "dump"], capture_output=True, text=True).stdout
         wait_for("udisksd", ready, self.udisksd)
