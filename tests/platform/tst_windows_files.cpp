@@ -157,10 +157,16 @@ void WindowsFileSystemTests::writtenFileReadsBack()
     QVERIFY(root->VerifyFile("font.ttf", Bytes(payload)).Ok());
     QVERIFY(root->FlushFileSystem().Ok());
 
-    // One byte off anywhere, or a length that differs, is a difference.
-    QByteArray other = payload;
-    other[300000] = char(other[300000] ^ 0x20);
-    QCOMPARE(root->VerifyFile("font.ttf", Bytes(other)).Code(), kWinCrc);
+    // One byte off anywhere, at either end of any read the card answers, or a length that differs,
+    // is a difference.
+    QList<qsizetype> offsets {0, payload.size() / 2, payload.size() - 1};
+    for (qsizetype read = 4096; read < payload.size(); read *= 2)
+        offsets << read - 1 << read;
+    for (const qsizetype at : offsets) {
+        QByteArray other = payload;
+        other[at] = char(other[at] ^ 0x20);
+        QVERIFY2(root->VerifyFile("font.ttf", Bytes(other)).Code() == kWinCrc, qPrintable(QString::number(at)));
+    }
     QCOMPARE(root->VerifyFile("font.ttf", Bytes(payload.left(payload.size() - 1))).Code(), kWinCrc);
     QCOMPARE(root->VerifyFile("font.ttf", Bytes(payload + "x")).Code(), kWinCrc);
 }
