@@ -22,12 +22,9 @@ server=""
 compositor=""
 app=""
 trap 'kill $app $compositor 2>/dev/null || true; sleep 0.2; kill $server 2>/dev/null || true; rm -rf "$runtime"' EXIT
-# The X server picks a display nobody uses and says which: another test's screen is never ours.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$runtime/display" >/dev/null 2>&1 &
-server=$!
-for _ in $(seq 600); do [ -s "$runtime/display" ] && break; sleep 0.1; done
-[ -s "$runtime/display" ] || { echo "FAIL: Xvfb announced no display"; exit 1; }
-export DISPLAY=:$(cat "$runtime/display") XDG_RUNTIME_DIR=$runtime
+. "$(dirname "$0")/smoke_checks.sh"
+virtual_screen 1024x768 "$runtime/display"
+export XDG_RUNTIME_DIR=$runtime
 
 # A plain desktop of one colour, and nothing that moves by itself: no fades, no panel clock, so that
 # a screenshot shows the window as it stands, not a frame of an animation that a busy machine drew
@@ -52,8 +49,6 @@ weston --config="$runtime/weston.ini" --backend=x11-backend.so --use-pixman --wi
 compositor=$!
 for _ in $(seq 600); do [ -S "$runtime/wayland-navak" ] && break; sleep 0.1; done
 [ -S "$runtime/wayland-navak" ] || { echo "SKIP: weston did not start here (see $artifacts/weston.log)"; exit 77; }
-
-. "$(dirname "$0")/smoke_checks.sh"
 
 # Weston draws its pointer where the X pointer last was, and places each window at random: parked in
 # the screen's bottom-right corner, the pointer can never cover a pixel that a check looks at.

@@ -20,23 +20,12 @@ app=""
 manager=""
 announced=$(mktemp)
 trap 'kill $app $manager $server 2>/dev/null || true; rm -f "$announced"' EXIT
-# A virtual screen of the given size. The X server picks a display nobody uses and names it once it
-# takes connections: another test's screen is never ours, and a busy machine only makes this slower.
-virtual_screen() {  # width x height
-  : >"$announced"
-  Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp -noreset 3>"$announced" >/dev/null 2>&1 &
-  server=$!
-  for _ in $(seq 600); do [ -s "$announced" ] && break; sleep 0.1; done
-  [ -s "$announced" ] || { echo "FAIL: Xvfb announced no display"; exit 1; }
-  export DISPLAY=:$(cat "$announced")
-}
-virtual_screen 1024x768
+. "$(dirname "$0")/smoke_checks.sh"
+virtual_screen 1024x768 "$announced"
 xsetroot -solid "$desktop"
 root=$(($(xwininfo -root | awk '/Window id/ {print $4}')))
 # The name the window goes by is the desktop entry's.
 name=$(sed -n 's/^Name=//p' "$(dirname "$0")/../../resources/linux/navak.desktop.in" | head -1)
-
-. "$(dirname "$0")/smoke_checks.sh"
 
 pixel() { import -window root -crop "1x1+$1+$2" -depth 8 txt:- | grep -o '#[0-9A-F]\{6\}'; }
 # The window that a click at this point of the screen would reach.
@@ -161,7 +150,7 @@ if command -v xrandr >/dev/null; then
   # at 200 %.
   kill "$server"
   wait "$server" 2>/dev/null || true
-  virtual_screen 2048x768
+  virtual_screen 2048x768 "$announced"
   xsetroot -solid "$desktop"
   root=$(($(xwininfo -root | awk '/Window id/ {print $4}')))
   xrandr --setmonitor left 1024/271x768/203+0+0 screen >/dev/null

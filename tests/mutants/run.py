@@ -68,6 +68,8 @@ def windows_failing(source, build, tests, log):
     with open(log, "a") as out:
         built = subprocess.run([source / "scripts" / "build-windows.sh", build], cwd=source,
                                env={**os.environ, **environment}, stdout=out, stderr=subprocess.STDOUT).returncode
+    if built == 77:  # build-windows.sh: no Windows build on this machine; it logged why
+        raise RuntimeError(f"no Windows build here (see {log}); --linux-only leaves those faults out")
     return ["the Windows build"] if built != 0 else failing(build, log, ["-R", tests])
 
 
@@ -154,6 +156,9 @@ def main():
             with open(log, "a") as out:
                 out.write(f"\n==== {fault['what']}\n")
             failed = copy.failing(fault)
+        except RuntimeError as error:
+            print(error)
+            return 2
         finally:
             path.write_text(original, encoding="utf-8")
         # A test that fails on the unchanged code as well says nothing about the fault.
