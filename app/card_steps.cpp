@@ -24,23 +24,24 @@ void TForm1::HoldInput(bool Hold)
 
 void TForm1::closeEvent(QCloseEvent* Event)
 {
-    // A set is never left half-written: the window goes once the step under way has ended.
-    if (FWorker.Busy()) {
+    // An operation is never left half-done, nor a card mounted for it left mounted: the window goes
+    // once the whole operation has ended and the card is let go of.
+    if (FWorking) {
         FCloseWhenDone = true;
+        // A box waiting for the user would hold the operation open, and with it the close; a
+        // question closed unanswered counts as No.
+        if (QWidget* box = QApplication::activeModalWidget(); box && box != this)
+            box->close();
         Event->ignore();
         return;
     }
     QWidget::closeEvent(Event);
 }
 
-void TForm1::CloseOnceLetGo()
+bool TForm1::Ask(const QString& Text)
 {
-    // The rest of the operation is dropped, but a card mounted for it is unmounted first.
-    FWorker.Run<navak::Status>([this] { return FCard.Release(); },
-                               [this](navak::Status) {
-                                   FWorking = false;
-                                   close();
-                               });
+    // Once the window has been closed nothing more is asked, and a question not asked is No.
+    return !FCloseWhenDone && FPlatform.dialogs.Confirm(Text);
 }
 
 void TForm1::TellIfStillHeld(const navak::Status& Released)
@@ -52,10 +53,7 @@ void TForm1::TellIfStillHeld(const navak::Status& Released)
 void TForm1::EndOperation()
 {
     OnCard<navak::Status>([this] { return FCard.Release(); },
-                          [this](navak::Status released) {
-                              FWorking = false;
-                              TellIfStillHeld(released);
-                          });
+                          [this](navak::Status released) { HandBack(released); });
 }
 
 void TForm1::HandOverToProgress(const navak::Status& Released)
@@ -64,10 +62,14 @@ void TForm1::HandOverToProgress(const navak::Status& Released)
     TellIfStillHeld(Released);
     // The card is let go of; from here on the window only tells the user.
     navak::Enable(Timer1);
+    if (FCloseWhenDone)
+        close();
 }
 
-void TForm1::HandBackAfterFailure(const navak::Status& Released)
+void TForm1::HandBack(const navak::Status& Released)
 {
     FWorking = false;
     TellIfStillHeld(Released);
+    if (FCloseWhenDone)
+        close();
 }

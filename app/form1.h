@@ -71,7 +71,7 @@ private:
     bool FailedOnCard(const std::optional<navak::CardError>& Error);
     void ReturnToIdle();
     void RefuseUnlistedDrive(const QString& Text);
-    void Reinstall(std::span<const std::byte> Payload, bool OneAtATime, const std::optional<navak::Room>& Room);
+    void Reinstall(std::span<const std::byte> Payload, const std::optional<navak::Room>& Room);
     void InstallFresh(std::span<const std::byte> Payload, bool Opened, bool ResourceMade,
                       const std::optional<navak::Room>& Room);
     void InstallDone(const std::optional<navak::CardError>& Error, const navak::Status& Released, bool Reinstalled);
@@ -79,21 +79,18 @@ private:
     void TellIfStillHeld(const navak::Status& Released);
     void EndOperation();
     void HandOverToProgress(const navak::Status& Released);
-    void HandBackAfterFailure(const navak::Status& Released);
+    void HandBack(const navak::Status& Released);
+    bool Ask(const QString& Text);
     void HoldInput(bool Hold);
-    void CloseOnceLetGo();
 
     // One step of the card work on the card's thread, then `Then` with its result on this one.
-    // Meanwhile the window paints, but takes no click or key, and a close waits for the step.
+    // Meanwhile the window paints, but takes no click or key.
     template <typename Result> void OnCard(std::function<Result()> Work, std::function<void(Result)> Then)
     {
         HoldInput(true);
         FWorker.Run<Result>(std::move(Work), [this, Then = std::move(Then)](Result result) {
             HoldInput(false);
-            if (FCloseWhenDone)
-                CloseOnceLetGo();
-            else
-                Then(std::move(result));
+            Then(std::move(result));
         });
     }
     void StartAnimation(TCommonAVI Clip);
@@ -109,6 +106,7 @@ private:
     // Used on the card's thread only while a step runs there.
     navak::CardSession FCard;
     bool FWorking = false;
+    // The window was closed during an operation; it goes once the operation has ended.
     bool FCloseWhenDone = false;
     bool FHeldButtons[2] = {true, true};
     // Last, so that it is the first to go: a step under way ends before anything it uses.

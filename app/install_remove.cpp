@@ -25,6 +25,7 @@ struct Outcome {
     std::optional<navak::CardError> error;
     bool fontLeft = false;
     navak::Status released;
+    std::optional<navak::Room> noRoom = {};  // the room was gone by the time the writing was to start
 };
 
 }  // namespace
@@ -117,19 +118,19 @@ void TForm1::SpeedButton1Click()
         },
         [this, payload](InstallLook look) {
             if (look.opened && look.installed)
-                Reinstall(*payload, look.room && look.room->oneAtATime, look.room);
+                Reinstall(*payload, look.room);
             else
                 InstallFresh(*payload, look.opened, look.resourceMade, look.room);
         });
 }
 
-void TForm1::Reinstall(std::span<const std::byte> Payload, bool OneAtATime, const std::optional<navak::Room>& Room)
+void TForm1::Reinstall(std::span<const std::byte> Payload, const std::optional<navak::Room>& Room)
 {
     if (RefuseWithoutRoom(Room)) {
         EndOperation();
         return;
     }
-    if (!FPlatform.dialogs.Confirm(navak::texts::kAlreadyInstalled)) {
+    if (!Ask(navak::texts::kAlreadyInstalled)) {
         Label2->setVisible(false);
         EndOperation();
         return;
@@ -138,19 +139,34 @@ void TForm1::Reinstall(std::span<const std::byte> Payload, bool OneAtATime, cons
     SpeedButton2->setEnabled(false);
     StartAnimation(aviCopyFile);
     OnCard<Outcome>(
-        [this, Payload, OneAtATime] {
+        [this, Payload] {
             navak::Card& card = *FCard.Get();
+            Outcome outcome;
             // Only now that the user said Yes: on No the card stays as it was.
             card.ClearLeftovers();
-            card.MarkResourceDir();  // FAT alone keeps the bits; the phone does not depend on them
-            Outcome outcome;
-            outcome.error = OneAtATime ? card.ReplaceFontsOneAtATime(Payload) : card.WriteFontSet(Payload);
-            if (!outcome.error)
-                outcome.error = card.Flush();
+            // Counted again, with the leftovers' room given back: while the question waited,
+            // another program may have filled the card.
+            const std::optional<navak::Room> room = card.RoomToInstall(Payload.size());
+            if (room && !room->Fits()) {
+                outcome.noRoom = room;
+            } else {
+                card.MarkResourceDir();  // FAT alone keeps the bits; the phone does not depend on them
+                const bool oneAtATime = room && room->oneAtATime;
+                outcome.error = oneAtATime ? card.ReplaceFontsOneAtATime(Payload) : card.WriteFontSet(Payload);
+                if (!outcome.error)
+                    outcome.error = card.Flush();
+            }
             outcome.released = FCard.Release();
             return outcome;
         },
-        [this](Outcome outcome) { InstallDone(outcome.error, outcome.released, true); });
+        [this](Outcome outcome) {
+            if (RefuseWithoutRoom(outcome.noRoom)) {
+                ReturnToIdle();
+                HandBack(outcome.released);
+                return;
+            }
+            InstallDone(outcome.error, outcome.released, true);
+        });
 }
 
 void TForm1::InstallFresh(std::span<const std::byte> Payload, bool Opened, bool ResourceMade,
@@ -191,7 +207,7 @@ void TForm1::InstallFresh(std::span<const std::byte> Payload, bool Opened, bool 
 void TForm1::InstallDone(const std::optional<navak::CardError>& Error, const navak::Status& Released, bool Reinstalled)
 {
     if (FailedOnCard(Error)) {
-        HandBackAfterFailure(Released);
+        HandBack(Released);
         return;
     }
     // A progress run left over from an earlier operation may have moved the bar meanwhile.
@@ -224,7 +240,7 @@ void TForm1::SpeedButton2Click()
                 EndOperation();
                 return;
             }
-            if (!FPlatform.dialogs.Confirm(navak::texts::kConfirmRemoval)) {
+            if (!Ask(navak::texts::kConfirmRemoval)) {
                 EndOperation();
                 return;
             }
@@ -251,12 +267,12 @@ void TForm1::RemoveFromCard()
             if (outcome.fontLeft) {
                 ReturnToIdle();
                 FPlatform.dialogs.ShowMessage(navak::texts::kRemovalFailed);
-                HandBackAfterFailure(outcome.released);
+                HandBack(outcome.released);
                 return;
             }
             // The card may be pulled the moment the completion text shows.
             if (FailedOnCard(outcome.error)) {
-                HandBackAfterFailure(outcome.released);
+                HandBack(outcome.released);
                 return;
             }
             HandOverToProgress(outcome.released);

@@ -5,6 +5,7 @@
 #include "installer/payload.h"
 #include "platform/native.h"
 #include "platform/process_end.h"
+#include "platform/session_end.h"
 
 #include <QApplication>
 
@@ -27,6 +28,7 @@ int Run(int argc, char* argv[])
     navak::SystemClock clock;
     TForm1 form({files, drives, dialogs, shell, clock});
     Form1 = &form;
+    navak::CloseWhenAskedToEnd(form);
     form.show();
     // The first showing activates the window, which writes the date; without a window manager
     // nobody else would.

@@ -12,9 +12,7 @@ namespace {
 const QString kResource = QStringLiteral("resource");
 const QString kFonts = QStringLiteral("fonts");
 
-}  // namespace
-
-QString DescribeError(const CardError& error)
+QString DescribeStep(const CardError& error)
 {
     switch (error.step) {
     case CardError::Step::CreateFolder:
@@ -30,6 +28,18 @@ QString DescribeError(const CardError& error)
         return QStringLiteral("Cannot write \"%1\" through to the card. %2").arg(error.path, error.reason);
     }
     return error.reason;
+}
+
+}  // namespace
+
+QString DescribeError(const CardError& error)
+{
+    if (error.newFontIn.isEmpty())
+        return DescribeStep(error);
+    return DescribeStep(error)
+        + QStringLiteral("\n\nThe card now holds a mixed set. Holding the new font: %1. The other names still hold "
+                         "the old font.")
+              .arg(error.newFontIn.join(QStringLiteral(", ")));
 }
 
 Card::Card(std::unique_ptr<Folder> root, QString rootPath)
@@ -89,16 +99,23 @@ bool Card::FontsDirExists()
 
 bool Card::CreateResourceDir()
 {
-    if (!FRoot->MakeFolder(kResource).Ok())
+    // A phone keeps its applications' files in `resource` (`RESOURCE/APPS`), so most cards that were
+    // in one have the folder already: a real folder is used as it is, and making `fonts` in it is
+    // then the test. Anything else under the name (a file, a link) is not ours to use.
+    FMadeResource = FRoot->MakeFolder(kResource).Ok();
+    if (!FMadeResource && FRoot->KindOf(kResource) != EntryKind::Folder)
         return false;
-    FMadeResource = true;
     Status status;
     FResource = FRoot->OpenFolder(kResource, status);
-    return FResource != nullptr;
+    if (!FResource)
+        return false;
+    return FMadeResource || !CreateFontsDir();
 }
 
 std::optional<CardError> Card::CreateFontsDir()
 {
+    if (FFonts)
+        return std::nullopt;  // made already, as the test that a phone's `resource` can be written
     Status status = FResource ? FResource->MakeFolder(kFonts) : Status::Failure(ENOENT, qt_error_string(ENOENT));
     if (status.Ok()) {
         FMadeFonts = true;

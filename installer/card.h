@@ -18,6 +18,9 @@ struct CardError {
     Step step;
     QString path;  // as the user knows it: the drive root, then the card's own folders
     QString reason;  // the system's words
+    // A one-at-a-time re-install cut short leaves a mixed set: these names hold the new font
+    // already, the others the old one.
+    QStringList newFontIn = {};
 };
 
 // The error box's text for a failed step.
@@ -47,7 +50,8 @@ public:
     // replacing the fonts one at a time takes.
     [[nodiscard]] std::optional<Room> RoomToInstall(std::size_t payloadSize);
 
-    // Creating `resource` is the test that the card can be written at all.
+    // Creating `resource` is the test that the card can be written at all; where the phone made it
+    // already, creating `fonts` in it is. False where neither could be made.
     [[nodiscard]] bool CreateResourceDir();
     [[nodiscard]] std::optional<CardError> CreateFontsDir();
     // Hidden and system. Only FAT keeps such bits, and the phone does not rely on them, so the

@@ -10,10 +10,12 @@ namespace navak {
 namespace {
 
 // The one description of a temporary's name, which both making and recognising one read: the font's
-// name behind a dot that hides it, then a dot and a tag of random letters that keeps one run's
-// temporaries apart from another's. Kept to letters and digits so that FAT takes it as it is.
+// name behind a dot that hides it, then our mark, then a tag of random letters that keeps one run's
+// temporaries apart from another's. The mark is what makes it ours: a user's
+// ".Sans-Serif_Latin-Bold.ttf.backup" has the same shape without it, and the clean-up deletes what
+// it recognises without asking. Letters, digits and dashes only, so that FAT takes it as it is.
 constexpr QChar kHidden = u'.';
-constexpr QChar kBeforeTag = u'.';
+const QLatin1String kMark(".navak-partial-");
 constexpr qsizetype kTagLength = 6;
 const QLatin1String kTagLetters("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789");
 
@@ -35,13 +37,13 @@ QString TemporaryNameFor(const QString& name)
     QString tag(kTagLength, QChar());
     for (QChar& c : tag)
         c = kTagLetters.at(QRandomGenerator::global()->bounded(int(kTagLetters.size())));
-    return kHidden + name + kBeforeTag + tag;
+    return kHidden + name + kMark + tag;
 }
 
 bool IsOurTemporary(const QString& name)
 {
-    const qsizetype fontLength = name.size() - 1 - 1 - kTagLength;
-    if (fontLength <= 0 || name.front() != kHidden || name.at(1 + fontLength) != kBeforeTag)
+    const qsizetype fontLength = name.size() - 1 - kMark.size() - kTagLength;
+    if (fontLength <= 0 || name.front() != kHidden || QStringView(name).mid(1 + fontLength, kMark.size()) != kMark)
         return false;
     const QStringView font = QStringView(name).mid(1, fontLength);
     const QStringView tag = QStringView(name).last(kTagLength);

@@ -36,8 +36,7 @@ inline const std::array<QString, 4> kRemoveOrder = {
 // A hidden name beside `name`, so that the rename into place stays inside the folder and is
 // atomic; each call gives another.
 QString TemporaryNameFor(const QString& name);
-// Whether `name` is one that TemporaryNameFor makes for one of the four fonts. Earlier versions of
-// the program made the same shape, and their leftovers are cleared alike.
+// Whether `name` is one that TemporaryNameFor makes for one of the four fonts, and so ours to clear.
 bool IsOurTemporary(const QString& name);
 
 // Hidden, system and directory: the whole attribute set of the resource folder after an install.

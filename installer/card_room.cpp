@@ -57,6 +57,7 @@ std::optional<CardError> Card::ReplaceFontsOneAtATime(std::span<const std::byte>
         if (const EntryKind kind = FFonts->KindOf(name); kind != EntryKind::Missing && kind != EntryKind::File)
             return CardError {CardError::Step::ReplaceFile, FontPath(name), qt_error_string(EISDIR)};
     }
+    QStringList replaced;
     for (const QString& name : kInstallOrder) {
         const QString temporary = TemporaryNameFor(name);
         Status status = FFonts->CreateFile(temporary, payload);
@@ -71,11 +72,14 @@ std::optional<CardError> Card::ReplaceFontsOneAtATime(std::span<const std::byte>
         }
         if (!status.Ok()) {
             DeleteAll({temporary});
-            return CardError {step, FontPath(name), status.Reason()};
+            return CardError {step, FontPath(name), status.Reason(), replaced};
         }
+        replaced.append(name);
         // On the card under its name before the next font takes the room the old one gave back.
-        if (const Status flushed = FFonts->FlushFileSystem(); !flushed.Ok())
-            return CardError {CardError::Step::Flush, FontPath(name), flushed.Reason()};
+        if (const Status flushed = FFonts->FlushFileSystem(); !flushed.Ok()) {
+            const bool mixed = replaced.size() < qsizetype(kInstallOrder.size());
+            return CardError {CardError::Step::Flush, FontPath(name), flushed.Reason(), mixed ? replaced : QStringList()};
+        }
     }
     return std::nullopt;
 }

@@ -195,28 +195,34 @@ private slots:
         QVERIFY(card.OutsideUntouched());
     }
 
-    // What stands in the place of our folders decides; nothing it points at is touched.
+    // What stands in the place of our folders decides; nothing it points at is touched. A real
+    // `resource` is used as it is (a phone makes one for its applications; a killed run may leave an
+    // empty one), and then making `fonts` in it is the test that the card can be written.
     void foldersThatAreNotFolders_data()
     {
         QTest::addColumn<QString>("setup");
         QTest::addColumn<bool>("installed");
         QTest::addColumn<bool>("canCreate");
-        QTest::newRow("resource links to a folder holding fonts") << "resource->outside" << false << false;
-        QTest::newRow("fonts links to a folder elsewhere") << "fonts->outside/fonts" << false << false;
-        QTest::newRow("resource is a file") << "resource=file" << false << false;
-        QTest::newRow("fonts is a file") << "fonts=file" << false << false;
-        QTest::newRow("resource without fonts") << "resource/" << false << false;
-        QTest::newRow("both folders") << "fonts/" << true << false;
+        QTest::addColumn<QStringList>("left");  // after our removal; "before" for the card as it was
+        const QStringList before {"before"};
+        QTest::newRow("resource links to a folder holding fonts") << "resource->outside" << false << false << before;
+        QTest::newRow("fonts links to a folder elsewhere") << "fonts->outside/fonts" << false << false << before;
+        QTest::newRow("resource is a file") << "resource=file" << false << false << before;
+        QTest::newRow("fonts is a file") << "fonts=file" << false << false << before;
+        QTest::newRow("resource without fonts") << "resource/" << false << true << QStringList();
+        QTest::newRow("resource holding the phone's apps") << "resource/apps/" << false << true << before;
+        QTest::newRow("both folders") << "fonts/" << true << false << QStringList();
     }
     void foldersThatAreNotFolders()
     {
         QFETCH(QString, setup);
         QFETCH(bool, installed);
         QFETCH(bool, canCreate);
+        QFETCH(QStringList, left);
         Fixture card;
         if (setup == "resource->outside" && !card.Link(card.Outside(), "resource"))
             QSKIP("the card's file system has no links");
-        if (setup.startsWith("fonts") || setup == "resource/")
+        if (setup.startsWith("fonts") || setup.startsWith("resource/"))
             QVERIFY(QDir().mkpath(card.OnCard("resource")));
         if (setup == "fonts->outside/fonts" && !card.Link(card.Outside("fonts"), "resource/fonts"))
             QSKIP("the card's file system has no links");
@@ -226,6 +232,8 @@ private slots:
             QVERIFY(Write(card.OnCard("resource/fonts"), "x"));
         if (setup == "fonts/")
             QVERIFY(QDir().mkpath(card.OnCard("resource/fonts")));
+        if (setup == "resource/apps/")
+            QVERIFY(QDir().mkpath(card.OnCard("resource/apps")) && Write(card.OnCard("resource/apps/game.dat"), "x"));
         const QStringList before = Tree(card.OnCard());
 
         NativeFileSystem files;
@@ -233,12 +241,57 @@ private slots:
         QVERIFY(opened);
         opened->ClearLeftovers();
         QCOMPARE(opened->FontsDirExists(), installed);
-        if (!installed)
+        if (!installed) {
             QCOMPARE(opened->CreateResourceDir(), canCreate);
+            QCOMPARE(QFileInfo(card.OnCard("resource/fonts")).isDir(), canCreate || setup.contains("->"));
+        }
+        if (canCreate)
+            QVERIFY(!opened->CreateFontsDir() && !opened->WriteFontSet(Bytes(Payload())) && !opened->Flush());
         const Card::Removal removal = opened->RemoveFontSet();
         QVERIFY(!removal.fontLeft && !removal.error);
-        QCOMPARE(Tree(card.OnCard()), installed ? QStringList() : before);
+        QCOMPARE(Tree(card.OnCard()), left == QStringList {"before"} ? before : left);
         QVERIFY(card.OutsideUntouched());
+    }
+
+    // A card as a phone leaves it, its names in upper case as the phone wrote them (FAT finds
+    // them whatever the case): Navak's folders are the phone's, and nothing of the phone's changes.
+    void phoneCardIsUsedAsItIs_data()
+    {
+        QTest::addColumn<bool>("phoneFonts");
+        QTest::newRow("RESOURCE/APPS") << false;
+        QTest::newRow("RESOURCE/FONTS with the phone's own fonts") << true;
+    }
+    void phoneCardIsUsedAsItIs()
+    {
+        QFETCH(bool, phoneFonts);
+        Fixture card;
+        QVERIFY(QDir().mkpath(card.OnCard("RESOURCE/APPS/GAME")));
+        QVERIFY(Write(card.OnCard("RESOURCE/APPS/GAME/GAME.DAT"), "app"));
+        if (!QFileInfo(card.OnCard("resource/apps")).isDir())
+            QSKIP("the card's file system tells letter cases apart, as no phone's card does");
+        if (phoneFonts) {
+            QVERIFY(QDir().mkpath(card.OnCard("RESOURCE/FONTS")));
+            QVERIFY(Write(card.OnCard("RESOURCE/FONTS/FONT.INI"), "[fonts]"));
+            QVERIFY(Write(card.OnCard("RESOURCE/FONTS/PHONE.TTF"), "the phone's own font"));
+        }
+        const QMap<QString, QByteArray> before = Snapshot(card.OnCard());
+
+        NativeFileSystem files;
+        auto opened = card.Open(files);
+        QCOMPARE(opened->FontsDirExists(), phoneFonts);
+        if (!phoneFonts)
+            QVERIFY(opened->CreateResourceDir() && !opened->CreateFontsDir());
+        QVERIFY(!opened->WriteFontSet(Bytes(Payload())) && !opened->Flush());
+        QVERIFY(card.HoldsSet(Payload()));
+        // No second folder beside the phone's.
+        QCOMPARE(QDir(card.OnCard()).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden).size(), 1);
+        QCOMPARE(QDir(card.OnCard("resource")).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden).size(), 2);
+
+        opened = card.Open(files);
+        opened->ClearLeftovers();
+        const Card::Removal removal = opened->RemoveFontSet();
+        QVERIFY(!removal.fontLeft && !removal.error);
+        QCOMPARE(Snapshot(card.OnCard()), before);
     }
 
     void reinstallReplacesTheWholeSet_data()
@@ -368,12 +421,16 @@ private slots:
     {
         Fixture card;
         card.Installed(kOldFont);
-        // Names an earlier version left, and the names this one makes, whatever their random tags.
-        QStringList ours {".Sans-Serif_Latin-Bold.ttf.Ab12Cd", ".Sans-Serif_Latin-Italic.ttf.zzzzzz"};
+        // The names this run makes, whatever their random tags; beside them a user's own copies,
+        // shaped like a temporary but without our mark, are theirs and stay.
+        QStringList ours;
         for (const QString& name : kNames)
             for (int i = 0; i < 16; ++i)
                 ours.append(TemporaryNameFor(name));
-        const QStringList foreign {".Sans-Serif_Latin-Bold.ttf.toolong1", ".hidden", "phone.cfg"};
+        const QStringList foreign {".Sans-Serif_Latin-Regular.ttf.backup", ".Sans-Serif_Latin-Bold.ttf.orig01",
+                                   ".Sans-Serif_Latin-Bold.ttf.Ab12Cd", ".Sans-Serif_Latin-Bold.ttf.toolong1",
+                                   ours[0].chopped(1), ".Sans-Serif_Latin-Light.ttf" + ours[0].mid(kNames[0].size() + 1),
+                                   ".hidden", "phone.cfg"};
         for (const QString& name : ours + foreign)
             QVERIFY(Write(card.OnCard("resource/fonts/" + name), "x"));
         NativeFileSystem files;

@@ -156,7 +156,7 @@ private slots:
             QVERIFY(HoldsSet(window, Payload(5)));
     }
 
-    // What an interrupted run left is cleared only once the user has said Yes.
+    // What an interrupted run left is cleared only once the user has said Yes, and only that.
     void leftoversStayOnNo_data()
     {
         QTest::addColumn<QString>("button");
@@ -172,8 +172,11 @@ private slots:
         QFETCH(bool, answer);
         TestWindow window;
         Installed(window, "an older font");
-        const QString leftover = window.FontsDir() + QStringLiteral("/.Sans-Serif_Latin-Bold.ttf.Ab12Cd");
+        const QString leftover = window.FontsDir() + u'/' + navak::TemporaryNameFor(navak::kInstallOrder[2]);
         QVERIFY(Write(leftover, "half a font"));
+        // A user's own copy, shaped like a leftover but not one of ours, stays whatever the answer.
+        const QString backup = window.FontsDir() + QStringLiteral("/.Sans-Serif_Latin-Regular.ttf.backup");
+        QVERIFY(Write(backup, "the user's"));
         window.dialogs.answers = {answer};
         window.PickCard();
         (button == "install" ? window.form.SpeedButton1 : window.form.SpeedButton2)->click();
@@ -181,6 +184,7 @@ private slots:
         QCOMPARE(window.dialogs.Texts(Kind::Confirm).size(), 1);
         QCOMPARE(QFile::exists(leftover), !answer);
         QCOMPARE(HoldsSet(window, "an older font"), !answer);
+        QCOMPARE(ReadAll(backup), QByteArray("the user's"));
     }
 
     // A card holding a set with room for one more font but not for a second set: the fonts are

@@ -16,7 +16,8 @@ using Kind = navak::FakeDialogs::Kind;
 
 namespace {
 
-enum class Card { Empty, ResourceOnly, Installed, InstalledWithForeignFile, FoldersOnly };
+// PhoneApps: a card from a phone, which keeps its applications' files in resource/apps.
+enum class Card { Empty, ResourceOnly, PhoneApps, Installed, InstalledBesideApps, InstalledWithForeignFile, FoldersOnly };
 enum class Fonts { Absent, Old, Payload };
 
 const QByteArray kOldFont = "an older font";
@@ -51,8 +52,14 @@ void Prepare(TestWindow& window, Card card)
 {
     if (card == Card::Empty)
         return;
-    QVERIFY(QDir().mkpath(card == Card::ResourceOnly ? window.ResourceDir() : window.FontsDir()));
-    if (card == Card::Installed || card == Card::InstalledWithForeignFile) {
+    const bool fonts = card != Card::ResourceOnly && card != Card::PhoneApps;
+    QVERIFY(QDir().mkpath(fonts ? window.FontsDir() : window.ResourceDir()));
+    if (card == Card::PhoneApps || card == Card::InstalledBesideApps) {
+        QVERIFY(QDir().mkpath(window.ResourceDir() + QStringLiteral("/apps/game")));
+        QFile app(window.ResourceDir() + QStringLiteral("/apps/game/game.dat"));
+        QVERIFY(app.open(QIODevice::WriteOnly) && app.write("the phone's") > 0);
+    }
+    if (card == Card::Installed || card == Card::InstalledBesideApps || card == Card::InstalledWithForeignFile) {
         for (const QString& name : navak::kInstallOrder) {
             QFile font(navak::FontFilePath(window.FontsDir(), name));
             QVERIFY(font.open(QIODevice::WriteOnly));
@@ -99,9 +106,12 @@ private slots:
         QTest::newRow("reinstall, Yes") << Card::Installed << "install" << true << yes << 2
                                         << QStringList {Question(kAlreadyInstalled)} << Fonts::Payload << true << true
                                         << 1;
+        // The phone's own `resource` is used as it is; so is an empty one a killed run left.
         QTest::newRow("install, resource without fonts")
-            << Card::ResourceOnly << "install" << true << none << 5 << QStringList {Message(kCannotInstall)}
-            << Fonts::Absent << true << false << 1;
+            << Card::ResourceOnly << "install" << true << none << 5 << QStringList() << Fonts::Payload << true << true
+            << 1;
+        QTest::newRow("install, resource holding the phone's apps")
+            << Card::PhoneApps << "install" << true << none << 4 << QStringList() << Fonts::Payload << true << true << 1;
         QTest::newRow("install, nothing picked")
             << Card::Empty << "install" << false << none << 5 << QStringList {Message(kEnterDriveCorrectly)}
             << Fonts::Absent << false << false << 0;
@@ -111,6 +121,9 @@ private slots:
                                      << QStringList {Question(kConfirmRemoval)} << Fonts::Absent << false << true << 2;
         QTest::newRow("remove, foreign file keeps the folders")
             << Card::InstalledWithForeignFile << "remove" << true << yes << 5 << QStringList {Question(kConfirmRemoval)}
+            << Fonts::Absent << true << true << 2;
+        QTest::newRow("remove, the phone's apps stay")
+            << Card::InstalledBesideApps << "remove" << true << yes << 5 << QStringList {Question(kConfirmRemoval)}
             << Fonts::Absent << true << true << 2;
         QTest::newRow("remove, fonts already gone")
             << Card::FoldersOnly << "remove" << true << yes << 5 << QStringList {Question(kConfirmRemoval)}
@@ -163,6 +176,10 @@ private slots:
             QVERIFY2(file.readAll() == (fontsAfter == Fonts::Old ? kOldFont : Payload(font)), qPrintable(path));
         }
         QCOMPARE(QFileInfo(window.ResourceDir()).isDir(), foldersAfter);
+        if (card == Card::PhoneApps || card == Card::InstalledBesideApps) {
+            QFile app(window.ResourceDir() + QStringLiteral("/apps/game/game.dat"));
+            QVERIFY(app.open(QIODevice::ReadOnly) && app.readAll() == "the phone's");
+        }
         QCOMPARE(QDir(window.card.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty(),
                  !foldersAfter && fontsAfter == Fonts::Absent);
 
