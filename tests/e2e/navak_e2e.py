@@ -500,10 +500,11 @@ def payloads(resources):
     return fonts
 
 
-def check_card_holds(card, payload):
+def check_card_holds(card, payload, beside=()):
+    """The card holds the four fonts, each `payload`, and nothing but `beside`."""
     fonts = card.fonts()
     entries = card.entries()
-    expected = ["resource/", "resource/fonts/"] + [f"resource/fonts/{name}" for name in FONT_FILES]
+    expected = ["resource/", "resource/fonts/", *beside] + [f"resource/fonts/{name}" for name in FONT_FILES]
     check(sorted(entries) == sorted(expected), f"the card holds {entries}")
     for name in FONT_FILES:
         check((fonts / name).read_bytes() == payload, f"{name} differs from the chosen font")
@@ -1063,18 +1064,53 @@ def click_queued_while_busy(r):
 
 
 def leftover_of_a_killed_run(r):
-    """A run killed while it wrote left a hidden temporary file: Remove still empties the card."""
+    """A run killed while it wrote left a hidden temporary file: Remove still empties the card of
+    it, and of nothing else: a user's own copy of a font, shaped alike but without our mark, stays."""
     card = r.card()
     card.fonts().mkdir(parents=True)
     for name in FONT_FILES:
         (card.fonts() / name).write_bytes(r.payloads["FONT05"])
-    (card.fonts() / ".Sans-Serif_Latin-Bold.ttf.Xy12Zw").write_bytes(b"half a font")
+    (card.fonts() / ".Sans-Serif_Latin-Bold.ttf.navak-partial-Xy12Zw").write_bytes(b"half a font")
+    (card.fonts() / ".Sans-Serif_Latin-Regular.ttf.backup").write_bytes(b"the user's")
     app = r.start()
     app.pick_card()
     app.click(REMOVE_BUTTON)
     app.answer(app.message_box("Confirm"), "Return")
     app.wait_state("the completion text", FEEDBACK, animation=False, status_text=True, install_enabled=False)
-    check(card.entries() == [], f"after removal the card holds {card.entries()}")
+    left = ["resource/", "resource/fonts/", "resource/fonts/.Sans-Serif_Latin-Regular.ttf.backup"]
+    check(card.entries() == left, f"after removal the card holds {card.entries()}")
+
+
+def closed_while_busy(how):
+    """The system ends the program (SIGTERM, as at the session's end) while an install waits for
+    its question, or while a fresh install is under way on a card a phone has been in: the question
+    closes as No, the work ends whole, then the program ends by itself."""
+
+    def case(r):
+        card = r.card()
+        (card.mount_point / "resource" / "apps").mkdir(parents=True)
+        (card.mount_point / "resource" / "apps" / "game.dat").write_bytes(b"the phone's")
+        if how == "SIGTERM at the question":
+            card.fonts().mkdir()
+            for name in FONT_FILES:
+                (card.fonts() / name).write_bytes(b"an older font")
+        app = r.start()
+        app.pick_card()
+        app.click(INSTALL_BUTTON)
+        if how == "SIGTERM at the question":
+            app.message_box("Confirm")
+            app.process.send_signal(signal.SIGTERM)
+        else:
+            app.wait_state("install working", install_enabled=False, animation=True)
+            app.process.send_signal(signal.SIGTERM)
+        status = app.process.wait(timeout=FEEDBACK)
+        check(status == 0, f"navak ended with status {status}")
+        check((card.mount_point / "resource" / "apps" / "game.dat").read_bytes() == b"the phone's",
+              "the phone's file changed")
+        font = b"an older font" if how == "SIGTERM at the question" else r.payloads["FONT05"]
+        check_card_holds(card, font, beside=["resource/apps/", "resource/apps/game.dat"])
+
+    return case
 
 
 # Faults of the program that are reported and not yet mended: their cases run and must still
@@ -1190,6 +1226,8 @@ CASES = {
         ("field edited to a folder of the computer", typed_path("computer")),
         ("remove clicked while install is busy", click_queued_while_busy),
         ("leftover of a killed run", leftover_of_a_killed_run),
+        ("SIGTERM at the question", closed_while_busy("SIGTERM at the question")),
+        ("SIGTERM while installing", closed_while_busy("SIGTERM while installing")),
     ],
 }
 

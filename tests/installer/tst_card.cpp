@@ -336,6 +336,38 @@ private slots:
         QVERIFY(card.OutsideUntouched());
     }
 
+    // The one-at-a-time way cut short (a card that fills during the writes) leaves every name
+    // holding a whole font, but a mix of old and new: the error says which names hold the new one.
+    void oneAtATimeCutShortNamesTheMix_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<int>("replaced");  // how many names, in install order, hold the new font
+        QTest::newRow("the first write fails") << "CreateFile resource/fonts/.Sans-Serif_Latin-Italic.ttf." << 0;
+        QTest::newRow("the third write fails") << "CreateFile resource/fonts/.Sans-Serif_Latin-Bold.ttf." << 2;
+        QTest::newRow("the last read-back fails")
+            << "VerifyFile resource/fonts/.Sans-Serif_Latin-BoldItalic.ttf." << 3;
+    }
+    void oneAtATimeCutShortNamesTheMix()
+    {
+        QFETCH(QString, fault);
+        QFETCH(int, replaced);
+        Fixture card;
+        card.Installed(kOldFont);
+        RecordingFileSystem files;
+        files.fail = FailWhere(fault, ENOSPC);
+        const QByteArray payload = Payload();
+        const std::optional<CardError> error = card.Open(files)->ReplaceFontsOneAtATime(Bytes(payload));
+        QVERIFY(error);
+        QCOMPARE(error->newFontIn, kNames.first(replaced));
+        QCOMPARE(card.Fonts(), Sorted(kNames));
+        for (int i = 0; i < kNames.size(); ++i)
+            QCOMPARE(ReadAll(card.OnCard("resource/fonts/" + kNames[i])), i < replaced ? payload : kOldFont);
+        const QString told = DescribeError(*error);
+        QCOMPARE(told.contains("mixed set"), replaced > 0);
+        for (int i = 0; i < kNames.size(); ++i)
+            QCOMPARE(told.count(kNames[i]), i < replaced || i == replaced ? 1 : 0);
+    }
+
     // The rename of a new font into its name fails: whatever the card held, none, some or all of
     // the four, it holds again byte for byte, and nothing of the new set stays beside the error. A
     // fresh install takes its folders away again, as the window does after an error.

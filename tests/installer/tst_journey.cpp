@@ -8,7 +8,11 @@
 #include "tests/expected_texts.h"
 #include "tests/file_helpers.h"
 
+#include "platform/session_end.h"
+
 #include <QSemaphore>
+
+#include <csignal>
 
 using Kind = navak::FakeDialogs::Kind;
 using testfiles::ReadAll;
@@ -113,6 +117,86 @@ private slots:
         QVERIFY(window.dialogs.shown.isEmpty());
     }
 
+    // A close (the window's own, or the system's SIGTERM) in the middle of an operation, between
+    // its steps on the card: the operation still ends whole before the window goes, without asking
+    // anything more, and a card mounted for it is unmounted. A fresh install goes on to a whole set
+    // (it has made `resource` already); a question not yet asked counts as No.
+    void closeDuringTheWorkWaitsForTheWholeOperation_data()
+    {
+        QTest::addColumn<QString>("card");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("fontsAfter");
+        QTest::newRow("fresh install") << "empty" << "install" << "close" << "new";
+        QTest::newRow("fresh install on a phone's resource") << "phone" << "install" << "close" << "new";
+        QTest::newRow("fresh install on a card mounted for it") << "unmounted" << "install" << "close" << "new";
+        QTest::newRow("re-install, before its question") << "installed" << "install" << "close" << "old";
+        QTest::newRow("remove, before its question") << "installed" << "remove" << "close" << "old";
+        QTest::newRow("fresh install, SIGTERM") << "empty" << "install" << "SIGTERM" << "new";
+        // The box closes with the window, and a question closed unanswered is No.
+        QTest::newRow("re-install, while its question waits") << "installed" << "install" << "question" << "old";
+        QTest::newRow("remove, while its question waits") << "installed" << "remove" << "question" << "old";
+    }
+    void closeDuringTheWorkWaitsForTheWholeOperation()
+    {
+        QFETCH(QString, card);
+        QFETCH(QString, button);
+        QFETCH(QString, how);
+        QFETCH(QString, fontsAfter);
+        TestWindow window;
+        TForm1& form = window.form;
+        if (card == "installed")
+            Installed(window, "an older font");
+        if (card == "phone")
+            QVERIFY(QDir().mkpath(window.ResourceDir() + QStringLiteral("/apps")));
+        if (card == "unmounted")
+            window.drives.drives = {navak::FakeDriveList::Unmounted(window.card.path())};
+        window.dialogs.answers = {true};
+        window.PickCard();
+        if (how == "SIGTERM")
+            navak::CloseWhenAskedToEnd(form);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        if (how == "question") {
+            window.dialogs.onShow = [&](const navak::FakeDialogs::Shown&) {
+                QVERIFY(!form.close());
+                window.dialogs.answers.clear();
+            };
+            (button == "remove" ? form.SpeedButton2 : form.SpeedButton1)->click();
+            QTRY_VERIFY_WITH_TIMEOUT(!form.isVisible(), 10000);
+            QCOMPARE(window.dialogs.shown.size(), 1);
+            QVERIFY(HoldsSet(window, "an older font"));
+            return;
+        }
+        // Held in the first step, the look at the card, until the close has been asked for.
+        QSemaphore reached, go;
+        window.files.fail = [&, held = false](const QString&) mutable -> std::optional<navak::Status> {
+            if (!held) {
+                held = true;
+                reached.release();
+                (void)go.tryAcquire(1, 5000);  // a window that waits on the card must not hang the test
+            }
+            return std::nullopt;
+        };
+        (button == "remove" ? form.SpeedButton2 : form.SpeedButton1)->click();
+        QTRY_VERIFY(reached.available() > 0);
+        if (how == "SIGTERM")
+            QCOMPARE(::raise(SIGTERM), 0);
+        else
+            QVERIFY(!form.close());
+        QTest::qWait(50);
+        QVERIFY(form.isVisible());
+
+        go.release();
+        QTRY_VERIFY_WITH_TIMEOUT(!form.isVisible(), 120000);  // a card as slow as a phone's, in a virtual machine
+        QVERIFY(!form.Working());
+        QVERIFY(window.dialogs.shown.isEmpty());
+        QCOMPARE(window.drives.unmounts, card == "unmounted" ? QStringList {window.Root()} : QStringList());
+        QVERIFY(HoldsSet(window, fontsAfter == "new" ? Payload(5) : QByteArray("an older font")));
+        if (card == "phone")
+            QVERIFY(QFileInfo(window.ResourceDir() + QStringLiteral("/apps")).isDir());
+    }
+
     // A card nobody had mounted is mounted for the work and unmounted again before the progress
     // run starts, so that the completion text means the card can come out; one mounted before
     // stays mounted. An unmount that fails is said plainly.
@@ -189,21 +273,30 @@ private slots:
 
     // A card holding a set with room for one more font but not for a second set: the fonts are
     // replaced one at a time, each written, read back and put in place before the next. With room
-    // for less than one font, the room box shows and nothing is touched.
+    // for less than one font, the room box shows and nothing is touched. The room is counted again
+    // after the Yes: another program may fill the card while the question waits.
     void nearlyFullCard_data()
     {
         QTest::addColumn<std::uint64_t>("free");
+        QTest::addColumn<std::uint64_t>("freeOnceAsked");
         QTest::addColumn<bool>("goes");
-        QTest::newRow("room for one font") << std::uint64_t(700000) << true;
-        QTest::newRow("room for less than one") << std::uint64_t(600000) << false;
+        QTest::newRow("room for one font") << std::uint64_t(700000) << std::uint64_t(700000) << true;
+        QTest::newRow("room for less than one") << std::uint64_t(600000) << std::uint64_t(600000) << false;
+        QTest::newRow("room for a set, then for one font") << std::uint64_t(4000000) << std::uint64_t(700000) << true;
+        QTest::newRow("room gone while the question waited") << std::uint64_t(700000) << std::uint64_t(400000) << false;
     }
     void nearlyFullCard()
     {
         QFETCH(std::uint64_t, free);
+        QFETCH(std::uint64_t, freeOnceAsked);
         QFETCH(bool, goes);
         TestWindow window;
         Installed(window, Payload(1));  // the larger font: each new one takes no more than it frees
         window.files.space = navak::Folder::Space {free, 512};
+        window.dialogs.onShow = [&](const navak::FakeDialogs::Shown& box) {
+            if (box.kind == Kind::Confirm)
+                window.files.space = navak::Folder::Space {freeOnceAsked, 512};
+        };
         window.dialogs.answers = {true};
         window.PickCard();
         window.form.SpeedButton1->click();
@@ -215,8 +308,11 @@ private slots:
         if (!goes) {
             QCOMPARE(window.dialogs.Texts(Kind::Message).size(), 1);
             QVERIFY(window.dialogs.Texts(Kind::Message)[0].startsWith(QStringLiteral("فضاي خالي رم گوشي کافي نيست\n")));
-            QVERIFY(window.dialogs.Texts(Kind::Confirm).isEmpty());
+            // Asked only where the room was there before the question.
+            QCOMPARE(window.dialogs.Texts(Kind::Confirm).size(), free == freeOnceAsked ? 0 : 1);
             QVERIFY(window.files.Calls(QStringLiteral("CreateFile")).isEmpty());
+            QVERIFY(window.files.Calls(QStringLiteral("SetAttributes")).isEmpty());
+            QVERIFY(window.Idle());
             return;
         }
         // Each font is in place before the next is written.

@@ -24,7 +24,7 @@ from pathlib import Path
 
 NAMES = ["Sans-Serif_Latin-Italic.ttf", "Sans-Serif_Latin-Regular.ttf", "Sans-Serif_Latin-Bold.ttf",
          "Sans-Serif_Latin-BoldItalic.ttf"]
-OURS = re.compile(r"^\.Sans-Serif_Latin-(Italic|Regular|Bold|BoldItalic)\.ttf\.[A-Za-z0-9]{6}$")
+OURS = re.compile(r"^\.Sans-Serif_Latin-(Italic|Regular|Bold|BoldItalic)\.ttf\.navak-partial-[A-Za-z0-9]{6}$")
 HERE = Path(__file__).resolve().parent
 
 
