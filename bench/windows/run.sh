@@ -12,15 +12,17 @@
 #   bench/windows/run.sh              10 timed runs of each, after one untimed run of each
 #   RUNS=20 bench/windows/run.sh
 #
-# Builds what is missing: build-windows/ and build-windows-shared/ (scripts/build-windows.sh, which
-# needs the prebuilt archives or a cached Qt of each kind), build-bench/'s time_to_map
+# Builds what is missing, with the build's time: build-bench/windows-static and windows-shared
+# (scripts/build-windows.sh with tests and packages; it needs the prebuilt archives or a cached Qt of
+# each kind; remove the folders to time the builds again), and build-bench/'s time_to_map
 # (libxcb1-dev, pkg-config).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 root=$PWD
 runs=${RUNS:-10}
 out=${OUT:-$root/build-bench/bench-results/windows-$(date +%Y%m%d-%H%M%S)}
-static=$root/build-windows shared=$root/build-windows-shared
+# Build folders of the bench's own, so that the two builds are timed alike, one after the other.
+static=$root/build-bench/windows-static shared=$root/build-bench/windows-shared
 
 build() {  # <folder> <NAVAK_QT_LINK>: the build's own time, printed by the script, is kept
   local log=$out/build-$2.log
@@ -69,6 +71,7 @@ stop() {
 }
 trap stop EXIT
 tests/wine/run.sh "$state" - cmd /c exit 0 >/dev/null 2>&1 || true
+wineserver -w
 wineserver -p
 time_one() {  # <label> <program>
   "$timer" --timeout-ms 60000 -- "$root/tests/wine/run.sh" "$state" - "$2" 2>>"$out/wine.log" |
