@@ -1,8 +1,8 @@
 #include "platform/qt_dialogs.h"
 
+#include <QAbstractButton>
 #include <QGuiApplication>
 #include <QLibraryInfo>
-#include <QAbstractButton>
 #include <QMessageBox>
 #include <QRegularExpression>
 #include <QScreen>
@@ -42,8 +42,14 @@ QString ApplicationTitle()
 
 bool LoadQtTexts(QTranslator& Translator, const QLocale& Locale)
 {
-    return Translator.load(Locale, QStringLiteral("qtbase"), QStringLiteral("_"),
-                           QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+    // The Windows program carries its Qt's texts, as it carries Qt: a static Qt's own folder is
+    // where it was built, on another machine. Elsewhere they are where the system's Qt keeps them.
+    for (const QString& folder :
+         {QStringLiteral(":/translations"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)}) {
+        if (Translator.load(Locale, QStringLiteral("qtbase"), QStringLiteral("_"), folder))
+            return true;
+    }
+    return false;
 }
 
 void QtDialogs::ShowMessage(const QString& text)

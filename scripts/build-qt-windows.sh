@@ -5,10 +5,18 @@
 # tools (moc, rcc, uic). About 3,000 s of CPU. scripts/build-windows.sh calls it when no prebuilt
 # copy is at hand; it needs root for apt-get.
 #
-#   scripts/build-qt-windows.sh <prefix> [work folder, default /tmp/navak-qt-windows]
+#   scripts/build-qt-windows.sh [--static] <prefix> [work folder, default /tmp/navak-qt-windows]
+#
+# --static: static libraries and plugins, with the static C and C++ run-time, for a navak.exe that
+# runs alone; the shared and the static Qt are built in build folders of their own.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-prefix=$1
+link=shared
+if [ "${1:-}" = --static ]; then
+  link=static
+  shift
+fi
+prefix=$(realpath -m "$1")
 work=${2:-/tmp/navak-qt-windows}
 version=6.4.2+dfsg-10
 jobs=${JOBS:-2}
@@ -43,12 +51,17 @@ fi
 
 # Debian's tarball lacks src/3rdparty/wintab, hence no tablet events; the other bundled libraries
 # (zlib, pcre2, libpng, libjpeg, freetype, harfbuzz) are there and used, as Windows has none.
+if [ $link = static ]; then
+  link_options=(-DBUILD_SHARED_LIBS=OFF -DFEATURE_static_runtime=ON)
+else
+  link_options=(-DBUILD_SHARED_LIBS=ON)
+fi
 start=$(date +%s)
-cmake -G Ninja -S qtbase -B build \
+cmake -G Ninja -S qtbase -B build-$link "${link_options[@]}" \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
   -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
   -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
-  -DBUILD_SHARED_LIBS=ON -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF \
+  -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF \
   -DQT_BUILD_TOOLS_WHEN_CROSSCOMPILING=OFF -DFEATURE_pkg_config=OFF \
   -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_dbus=OFF -DFEATURE_printsupport=OFF \
   -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF -DFEATURE_opengl=OFF -DINPUT_opengl=no -DFEATURE_vulkan=OFF \
@@ -56,12 +69,13 @@ cmake -G Ninja -S qtbase -B build \
   -DFEATURE_zstd=OFF -DFEATURE_icu=OFF -DFEATURE_glib=OFF \
   -DFEATURE_system_zlib=OFF -DFEATURE_system_pcre2=OFF -DFEATURE_system_png=OFF -DFEATURE_system_jpeg=OFF \
   -DFEATURE_system_freetype=OFF -DFEATURE_system_harfbuzz=OFF -DFEATURE_system_doubleconversion=OFF \
-  >configure.log 2>&1 || { tail -40 configure.log; exit 1; }
-cmake --build build --parallel "$jobs" >build.log 2>&1 || { tail -40 build.log; exit 1; }
-cmake --install build >install.log 2>&1
+  >configure-$link.log 2>&1 || { tail -40 configure-$link.log; exit 1; }
+cmake --build build-$link --parallel "$jobs" >build-$link.log 2>&1 || { tail -40 build-$link.log; exit 1; }
+cmake --install build-$link >install-$link.log 2>&1
 echo "Qt for Windows built in $(($(date +%s) - start)) s"
 
 # The compiler's run-time DLLs beside Qt's, so that one folder on the PATH runs a program.
+[ $link = shared ] || exit 0
 for dll in libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll; do
   cp "$(x86_64-w64-mingw32-g++-posix -print-file-name="$dll")" "$prefix/bin/"
 done

@@ -37,6 +37,8 @@ windows_packages=(
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-tools
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n cmake ninja-build xz-utils
   nsis zip unzip wine wine64 xvfb xauth xdotool imagemagick python3
+  # A Persian user's locale for Wine, made for the tests from glibc's sources (tests/wine/wine_e2e.py).
+  locales
   # Qt for Windows from Debian's own source, when no prebuilt copy is at hand.
   dpkg-dev ca-certificates
 )

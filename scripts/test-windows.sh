@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The Windows part of the test command: cross-builds navak.exe, its tests and its packages
 # (scripts/build-windows.sh), then runs the Windows tests under Wine: the card and platform tests
-# on a removable Wine drive, the controls, the real window on a virtual X screen, the zip and the
-# setup. Where this machine cannot cross-build or run Wine it says SKIP and why.
+# on a removable Wine drive, the controls, the real window on a virtual X screen, the one program
+# alone, the zip and the setup. Where this machine cannot cross-build or run Wine, or has neither Qt
+# for Windows nor its archive, it says SKIP and why; a wrong archive is a failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 started=$(date +%s)

@@ -16,8 +16,9 @@ if [ "${NAVAK_SKIP_SANITIZERS:-0}" != 1 ]; then
 fi
 
 # navak.exe cross-built, its tests and packages under Wine (scripts/test-windows.sh). It says SKIP
-# where no sound Qt for Windows can be had without building it from source (NAVAK_BUILD_QT=1 does
-# that, half an hour); NAVAK_WINDOWS=0 leaves the Windows part out.
+# where neither the prebuilt Qt archive nor a cached Qt is at hand (NAVAK_BUILD_QT=1 builds Qt from
+# source, half an hour), and fails on an archive that is not the pinned one; NAVAK_WINDOWS=0 leaves
+# the Windows part out.
 if [ "${NAVAK_WINDOWS:-1}" != 0 ]; then
   scripts/test-windows.sh
 else

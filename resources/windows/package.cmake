@@ -1,28 +1,29 @@
-# Navak as Windows users get it: one folder that runs on a clean Windows (the program, Qt's DLLs and
-# plugins, the compiler's run-time DLLs, Qt's Persian texts, the licences), packed by CPack as a
-# portable zip (navak-<version>-win64.zip) and an NSIS setup (navak-<version>-setup.exe).
+# Navak as Windows users get it: one navak.exe that runs alone from wherever it was saved (Qt, its
+# plugins, the compiler's run-time and Qt's Persian texts linked in), as navak-<version>-win64.exe;
+# the same file with the licences as a zip (navak-<version>-win64.zip) and as an NSIS setup
+# (navak-<version>-setup.exe). Built against a shared Qt (NAVAK_QT_LINK=shared
+# scripts/build-windows.sh, for bench/), the folder holds Qt's and the compiler's DLLs beside it.
 # Included from the top-level CMakeLists.txt for a Windows build with MinGW.
 
-set(qt_prefix ${QT6_INSTALL_PREFIX})
 # The name users know the program by, as its desktop entry gives it (app/ reads it the same way).
 file(STRINGS ${PROJECT_SOURCE_DIR}/resources/linux/navak.desktop.in NAVAK_DISPLAY_NAME REGEX "^Name=" LIMIT_COUNT 1)
 string(REGEX REPLACE "^Name=" "" NAVAK_DISPLAY_NAME "${NAVAK_DISPLAY_NAME}")
-# The cross build runs Debian's native Qt tools; its translations serve any platform.
-set(NAVAK_QT_TRANSLATIONS "${QT_HOST_PATH}/share/qt6/translations" CACHE PATH "Folder holding qtbase_fa.qm")
 
-install(FILES
-  ${qt_prefix}/bin/Qt6Core.dll ${qt_prefix}/bin/Qt6Gui.dll ${qt_prefix}/bin/Qt6Widgets.dll
-  ${qt_prefix}/bin/libstdc++-6.dll ${qt_prefix}/bin/libgcc_s_seh-1.dll ${qt_prefix}/bin/libwinpthread-1.dll
-  DESTINATION .)
-# Qt looks for plugins in folders beside the program; the about pictures are JPEG.
-install(FILES ${qt_prefix}/plugins/platforms/qwindows.dll DESTINATION platforms)
-install(FILES ${qt_prefix}/plugins/styles/qwindowsvistastyle.dll DESTINATION styles)
-install(FILES ${qt_prefix}/plugins/imageformats/qjpeg.dll DESTINATION imageformats)
-install(FILES ${NAVAK_QT_TRANSLATIONS}/qtbase_fa.qm DESTINATION translations)
-# Without it Qt would look for its texts in the folder it was built for.
-install(FILES ${CMAKE_CURRENT_LIST_DIR}/qt.conf DESTINATION .)
+# The portable program is navak.exe copied as it was linked (app/CMakeLists.txt).
+if(NOT NAVAK_QT_STATIC)
+  set(qt_prefix ${QT6_INSTALL_PREFIX})
+  install(FILES
+    ${qt_prefix}/bin/Qt6Core.dll ${qt_prefix}/bin/Qt6Gui.dll ${qt_prefix}/bin/Qt6Widgets.dll
+    ${qt_prefix}/bin/libstdc++-6.dll ${qt_prefix}/bin/libgcc_s_seh-1.dll ${qt_prefix}/bin/libwinpthread-1.dll
+    DESTINATION .)
+  # Qt looks for plugins in folders beside the program; the about pictures are JPEG.
+  install(FILES ${qt_prefix}/plugins/platforms/qwindows.dll DESTINATION platforms)
+  install(FILES ${qt_prefix}/plugins/styles/qwindowsvistastyle.dll DESTINATION styles)
+  install(FILES ${qt_prefix}/plugins/imageformats/qjpeg.dll DESTINATION imageformats)
+endif()
 
-# Whose code is in the folder, and on what terms.
+# Whose code is in the program, on what terms, and how its Qt may be replaced (licences/README.txt).
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/licences-README.txt DESTINATION licences RENAME README.txt)
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION licences RENAME navak.txt)
 install(FILES
   ${PROJECT_SOURCE_DIR}/resources/fonts/LICENSE-Amiri-OFL.txt
@@ -45,7 +46,8 @@ set(CPACK_PACKAGE_HOMEPAGE_URL "https://${NAVAK_WEBSITE_HOST}/")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_PACKAGE_INSTALL_DIRECTORY Navak)
 set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY Navak)
-set(CPACK_STRIP_FILES ON)
+# navak.exe is stripped when linked; stripping it again would stamp a new time into its header.
+set(CPACK_STRIP_FILES OFF)
 set(CPACK_GENERATOR "ZIP;NSIS")
 # The zip unpacks to one folder named like itself; the setup is named for what it does.
 set(CPACK_PACKAGE_FILE_NAME navak-${PROJECT_VERSION}-win64)

@@ -63,8 +63,9 @@ def only(names):
 
 
 def windows_failing(source, build, tests, log):
-    """Builds the copy for Windows (no packages) and runs the named tests under Wine; the failing ones."""
-    environment = {"NAVAK_WINDOWS_PACKAGES": "0"}
+    """Builds the copy for Windows (its packages only for the test that checks them) and runs the
+    named tests under Wine; the failing ones."""
+    environment = {"NAVAK_WINDOWS_PACKAGES": "1" if "wine_packages" in tests else "0"}
     with open(log, "a") as out:
         built = subprocess.run([source / "scripts" / "build-windows.sh", build], cwd=source,
                                env={**os.environ, **environment}, stdout=out, stderr=subprocess.STDOUT).returncode

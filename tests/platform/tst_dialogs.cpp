@@ -198,13 +198,15 @@ void DialogTests::error()
 
 void DialogTests::qtTextsInPersian()
 {
+#ifndef Q_OS_WIN
     // Skipped only where the translation is not installed where this Qt keeps its own; where it is,
-    // the program must find it.
+    // the program must find it. On Windows the program carries it, so it is never missing there.
     if (!QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + "/qtbase_fa.qm"))
         QSKIP("Qt's Persian translation (qtbase_fa.qm, qt6-translations-l10n) is not installed");
+#endif
     QTranslator persian;
     QVERIFY2(navak::LoadQtTexts(persian, QLocale(QLocale::Persian, QLocale::Iran)),
-             "qtbase_fa.qm is installed, yet not loaded");
+             "qtbase_fa.qm is at hand, yet not loaded");
     QApplication::installTranslator(&persian);
     const auto restore = qScopeGuard([&] { QApplication::removeTranslator(&persian); });
 

@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
 # The Windows packages as a user meets them, under Wine:
-#  - the portable zip unpacks to one folder whose navak.exe carries its icon and version, and starts
-#    and shows its window from there with nothing else on Wine's path (wine_e2e.py portable);
-#  - the setup installs silently (/S) into Program Files with a Start-menu entry and an uninstaller
-#    registered with Windows, and its uninstaller takes all of that away again silently.
+#  - navak-<version>-win64.exe is the one program: it carries its icon and version, and, copied by
+#    itself into an empty folder with spaces and Persian letters in its path, runs with nothing on
+#    Wine's path: the card listed, the fonts installed byte for byte, Qt's Persian Yes and No
+#    (wine_e2e.py alone);
+#  - the zip holds that same file and the licences, nothing else;
+#  - the setup installs silently (/S) that same file and the licences into Program Files, with a
+#    Start-menu entry and an uninstaller registered with Windows, and its uninstaller takes all of
+#    that away again silently.
 #
 #   check_packages.sh <Windows build folder> <Wine state folder (tests/wine/run.sh)> <results folder>
 # Exit status 77 where Wine, Xvfb or unzip is missing.
@@ -17,28 +21,32 @@ for tool in wine wineserver unzip Xvfb xdotool; do
 done
 fail() { echo "FAIL: $*"; exit 1; }
 shopt -s nullglob
-zips=("$build"/navak-*-win64.zip) setups=("$build"/navak-*-setup.exe)
-[ ${#zips[@]} -eq 1 ] && [ ${#setups[@]} -eq 1 ] ||
-  fail "expected one navak-<version>-win64.zip and one navak-<version>-setup.exe in $build (scripts/build-windows.sh makes them with CPack)"
+programs=("$build"/navak-*-win64.exe) zips=("$build"/navak-*-win64.zip) setups=("$build"/navak-*-setup.exe)
+[ ${#programs[@]} -eq 1 ] && [ ${#zips[@]} -eq 1 ] && [ ${#setups[@]} -eq 1 ] ||
+  fail "expected one navak-<version>-win64.exe, -win64.zip and -setup.exe in $build (scripts/build-windows.sh makes them)"
+program=${programs[0]}
 rm -rf "$results"
 mkdir -p "$results"
 started=$(date +%s)
 
-# ---- the portable zip ----------------------------------------------------------------------------
+# ---- the one program -----------------------------------------------------------------------------
+# What Explorer shows: the icon and the version block, read from the program's resource directory.
+python3 "$here/pe_resources.py" "$program" "$(sed -n 's/.*project(navak VERSION \([0-9.]*\).*/\1/p' \
+  "$source_dir/CMakeLists.txt")" || fail "$(basename "$program") lacks its icon or version"
+python3 "$here/wine_e2e.py" --run "$here/run.sh" --state "$state" --qt-bin - --navak "$program" \
+  --resources "$source_dir/resources" --artifacts "$results" alone || fail "$(basename "$program") did not work alone"
+
+# ---- the zip -------------------------------------------------------------------------------------
 unzip -q "${zips[0]}" -d "$results/zip"
 folder="$results/zip/$(basename "${zips[0]}" .zip)"
-for file in navak.exe qt.conf Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll libstdc++-6.dll libgcc_s_seh-1.dll \
-  libwinpthread-1.dll platforms/qwindows.dll styles/qwindowsvistastyle.dll imageformats/qjpeg.dll \
-  translations/qtbase_fa.qm licences/navak.txt licences/qt.txt licences/LGPL-3.txt licences/gcc-runtime.txt; do
-  [ -f "$folder/$file" ] || fail "the zip has no $file in $(basename "$folder")/"
+# The program and, in licences/, whose code it holds and on what terms; nothing else.
+listing() { (cd "$1" && find . -type f ! -path './licences/*' -printf '%P\n' | sort); }
+[ "$(listing "$folder")" = navak.exe ] || fail "the zip holds $(listing "$folder" | tr '\n' ' ')beside licences/, not navak.exe alone"
+cmp -s "$folder/navak.exe" "$program" || fail "the zip's navak.exe is not $(basename "$program")"
+for file in navak.txt README.txt qt.txt LGPL-3.txt GPL-3.txt qt-translations.txt gcc-runtime.txt mingw-w64.txt \
+  fonts/README; do
+  [ -f "$folder/licences/$file" ] || fail "the zip has no licences/$file"
 done
-cmp -s "$folder/translations/qtbase_fa.qm" "${NAVAK_QT_TRANSLATIONS:-/usr/share/qt6/translations}/qtbase_fa.qm" ||
-  fail "the zip's qtbase_fa.qm is not Qt's"
-# What Explorer shows: the icon and the version block, read from the program's resource directory.
-python3 "$here/pe_resources.py" "$folder/navak.exe" "$(sed -n 's/.*project(navak VERSION \([0-9.]*\).*/\1/p' \
-  "$source_dir/CMakeLists.txt")" || fail "navak.exe lacks its icon or version"
-python3 "$here/wine_e2e.py" --run "$here/run.sh" --state "$state" --qt-bin - --navak "$folder/navak.exe" \
-  --resources "$source_dir/resources" --artifacts "$results" portable || fail "the zip's program did not start"
 
 # ---- the setup -----------------------------------------------------------------------------------
 export WINEPREFIX="$state/prefix"
@@ -52,12 +60,10 @@ rm -rf "$programs"
 wine_run reg delete "$uninstall_key" /f >/dev/null 2>&1 || true
 wine_run "${setups[0]}" /S
 wineserver --wait
-[ -f "$programs/navak.exe" ] && [ -f "$programs/Uninstall.exe" ] && [ -f "$programs/platforms/qwindows.dll" ] ||
-  fail "the setup did not install navak.exe, its plugins and Uninstall.exe into C:\\Program Files\\Navak"
-# The same folder as the zip's, file for file (CPack strips each package's copy anew, which stamps
-# the time into the program's header, so sizes are compared, not bytes).
-listing() { (cd "$1" && find . -type f ! -name Uninstall.exe -printf '%P %s\n' | sort); }
-diff <(listing "$folder") <(listing "$programs") >"$results/setup-vs-zip.diff" ||
+[ -f "$programs/Uninstall.exe" ] && cmp -s "$programs/navak.exe" "$program" ||
+  fail "the setup did not install $(basename "$program") as navak.exe and Uninstall.exe into C:\\Program Files\\Navak"
+# The same files as the zip's, byte for byte.
+diff -r "$folder" "$programs" -x Uninstall.exe >"$results/setup-vs-zip.diff" ||
   fail "the setup installed another folder than the zip holds: $(cat "$results/setup-vs-zip.diff")"
 start_menu | grep -qx "Navak SMS.lnk" || fail "the Start menu holds '$(start_menu)', not 'Navak SMS.lnk'"
 wine_run reg query "$uninstall_key" >"$results/uninstall-key.txt" 2>&1 ||
@@ -70,4 +76,4 @@ left=$(find "$programs" -type f ! -name Uninstall.exe -printf '%P\n' 2>/dev/null
 [ -z "$left" ] || fail "the uninstaller left: $left"
 [ -z "$(start_menu)" ] || fail "the uninstaller left the Start-menu entry $(start_menu)"
 ! wine_run reg query "$uninstall_key" >/dev/null 2>&1 || fail "the uninstaller left its registry key"
-echo "PASS: the zip and the setup under Wine in $(($(date +%s) - started)) s"
+echo "PASS: the program alone, the zip and the setup under Wine in $(($(date +%s) - started)) s"

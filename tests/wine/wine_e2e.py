@@ -5,12 +5,14 @@ the checks are those of the Linux end-to-end tests (tests/e2e/navak_e2e.py).
 
     wine_e2e.py --run tests/wine/run.sh --state build-windows/wine --qt-bin <Qt>/bin \
         --navak build-windows/navak.exe --resources resources --artifacts build-windows/wine-artifacts journey
-    wine_e2e.py ... --qt-bin - --navak <unpacked zip>/navak.exe portable
+    wine_e2e.py ... --qt-bin - --navak build-windows/navak-<version>-win64.exe alone
 
 `journey`: the drive list offers E:\\, Install writes the four fonts byte for byte into
 E:\\resource\\fonts, Remove takes them away, the window is see-through, it closes with status 0.
-`portable`: the program from the unpacked zip starts with nothing else on Wine's path and shows the
-same window. Exit status: 0 passed, 1 failed, 77 skipped (no Wine, Xvfb or xdotool).
+`alone`: the program, copied by itself into an empty folder whose path has spaces and Persian letters,
+started by a Persian user with nothing on Wine's path: it lists the card, installs the fonts byte for
+byte, asks in Qt's Persian words before a re-install (told from the same box in English, from a second
+start), and ends when closed. Exit status: 0 passed, 1 failed, 77 skipped (no Wine, Xvfb or xdotool).
 """
 
 import argparse
@@ -27,6 +29,7 @@ import navak_e2e as e2e  # noqa: E402
 
 MAROON = (128, 0, 0)
 WINDOW_SIZE = (473, 259)
+BUTTON_ROW = 45  # the height of a box's row of buttons, under its text
 
 
 class WineScreen(e2e.Screen):
@@ -42,17 +45,19 @@ RUNNING = []  # programs started, quit once a failure's screenshot is taken
 
 
 class WineNavak(e2e.Navak):
-    def __init__(self, screen, arguments, log_path):
+    def __init__(self, screen, arguments, log_path, program=None, language=None):
         self.screen = screen
-        environment = {key: value for key, value in os.environ.items() if not key.startswith("QT_")}
+        environment = {key: value for key, value in os.environ.items()
+                       if not key.startswith(("QT_", "LC_", "LANG"))}
         environment["DISPLAY"] = screen.display
+        environment.update(language or {"LANG": "C.UTF-8"})
         # Wine's desktop belongs to the prefix's server and takes the display of whoever started it.
         # A server the off-screen tests left behind (it lingers a few seconds) has a desktop with no
         # display, on which no window can be made: this program starts a server of its own.
         prefix = {**environment, "WINEPREFIX": str(arguments.state / "prefix")}
         subprocess.run(["wineserver", "--kill"], env=prefix, stderr=subprocess.DEVNULL)
         subprocess.run(["wineserver", "--wait"], env=prefix, stderr=subprocess.DEVNULL)
-        command = [str(arguments.run), str(arguments.state), arguments.qt_bin, str(arguments.navak)]
+        command = [str(arguments.run), str(arguments.state), arguments.qt_bin, str(program or arguments.navak)]
         self.process = subprocess.Popen(command, env=environment, stdout=subprocess.DEVNULL,
                                         stderr=open(log_path, "a"))
         RUNNING.append(self)
@@ -105,6 +110,12 @@ def check_see_through(app, frame):
     e2e.check(maroon == 0, f"{maroon} maroon pixels show in the window: its mask is not applied")
 
 
+def close(app):
+    app.click(e2e.CLOSE_BUTTON)
+    e2e.wait_until("the program to end", lambda: app.process.poll() is not None)
+    e2e.check(app.process.returncode == 0, f"navak.exe ended with status {app.process.returncode}")
+
+
 def journey(arguments, screen):
     card = FolderCard(arguments.state / "card")
     payloads = e2e.payloads(arguments.resources)
@@ -139,19 +150,71 @@ def journey(arguments, screen):
     check_see_through(app, screen.shot("removed"))
 
     e2e.log("  closed by its close button")
-    app.click(e2e.CLOSE_BUTTON)
-    e2e.wait_until("the program to end", lambda: app.process.poll() is not None)
-    e2e.check(app.process.returncode == 0, f"navak.exe ended with status {app.process.returncode}")
+    close(app)
 
 
-def portable(arguments, screen):
-    app = WineNavak(screen, arguments, arguments.artifacts / "navak.log")
+def persian(state):
+    """A Persian user's language for Wine, which takes it from the C library's locale: one made for
+    the tests (no system locale is needed), in the state folder."""
+    locales = state / "locales"
+    if not (locales / "fa_IR.UTF-8").is_dir():
+        locales.mkdir(parents=True, exist_ok=True)
+        subprocess.run(["localedef", "-i", "fa_IR", "-f", "UTF-8", str(locales / "fa_IR.UTF-8")], check=True)
+    return {"LOCPATH": str(locales), "LANG": "fa_IR.UTF-8"}
+
+
+def reinstall_box(app, screen, name):
+    """Install pressed over fonts already there: the box that asks first, as a picture, answered No."""
+    app.click(e2e.INSTALL_BUTTON)
+    box = app.message_box("Confirm")
+    frame = screen.shot(name)
+    e2e.check(app.icon(box, frame) == "question", "the confirmation box shows no question icon")
+    picture = box.geometry()[2:], frame.region(box.geometry())
+    app.answer(box, "Escape")
+    app.wait_idle("the window idle after No", e2e.SHORT)
+    return picture
+
+
+def alone(arguments, screen):
+    # Where a user might save a download: spaces and Persian letters in every part of the path.
+    folder = arguments.artifacts / "برنامه ها" / "نوک تنها"
+    folder.mkdir(parents=True)
+    program = folder / "navak.exe"
+    shutil.copy2(arguments.navak, program)
+    card = FolderCard(arguments.state / "card")
+    payloads = e2e.payloads(arguments.resources)
+
+    e2e.log(f"  started alone from {folder}, in Persian")
+    app = WineNavak(screen, arguments, arguments.artifacts / "navak.log", program, persian(arguments.state))
     e2e.check(app.window.geometry() == (275, 254) + WINDOW_SIZE, f"window placed at {app.window.geometry()}")
-    frame = screen.shot("portable-start")
-    check_see_through(app, frame)
-    app.click(e2e.CLOSE_BUTTON)
-    e2e.wait_until("the program to end", lambda: app.process.poll() is not None)
-    e2e.check(app.process.returncode == 0, f"navak.exe ended with status {app.process.returncode}")
+    check_see_through(app, screen.shot("alone-start"))
+    app.pick_card()
+    app.click(e2e.INSTALL_BUTTON)
+    e2e.wait_until("the four fonts on E:", lambda: len(card.entries()) == 6, e2e.FEEDBACK)
+    e2e.check_card_holds(card, payloads["FONT05"])
+    app.wait_state("the completion text", e2e.FEEDBACK, animation=False, status_text=True, install_enabled=False)
+    app.wait_idle()
+    asked_in_persian = reinstall_box(app, screen, "reinstall-persian")
+    e2e.check_card_holds(card, payloads["FONT05"])
+    close(app)
+    e2e.check(sorted(path.name for path in folder.iterdir()) == ["navak.exe"],
+              f"the program left {sorted(path.name for path in folder.iterdir())} beside itself")
+
+    e2e.log("  the same box in English, for comparison")
+    app = WineNavak(screen, arguments, arguments.artifacts / "navak.log", program)
+    app.pick_card()
+    asked_in_english = reinstall_box(app, screen, "reinstall-english")
+    close(app)
+    # The box's own question is Navak's Persian either way; only Qt's words on its buttons differ.
+    # Two words in other letters change a hundred pixels and more of the buttons' row; a few pixels
+    # of the dotted focus frame differ now and then between two starts, which is not what is asked.
+    (size, persian_pixels), (english_size, english_pixels) = asked_in_persian, asked_in_english
+    e2e.check(size == english_size, f"the box is {size} in Persian and {english_size} in English")
+    width, height = size
+    buttons = slice((height - BUTTON_ROW) * width, height * width)
+    differ = sum(a != b for a, b in zip(persian_pixels[buttons], english_pixels[buttons]))
+    e2e.log(f"  {differ} pixels of the buttons' row differ between the Persian box and the English one")
+    e2e.check(differ >= 40, "Qt's Yes and No are the English ones for a Persian user")
 
 
 def main():
@@ -162,10 +225,10 @@ def main():
     parser.add_argument("--navak", type=Path, required=True)
     parser.add_argument("--resources", type=Path, required=True)
     parser.add_argument("--artifacts", type=Path, required=True)
-    parser.add_argument("group", choices=("journey", "portable"))
+    parser.add_argument("group", choices=("journey", "alone"))
     arguments = parser.parse_args()
 
-    missing = [tool for tool in ("wine", "wineserver", "Xvfb", "xdotool", "import", "convert")
+    missing = [tool for tool in ("wine", "wineserver", "Xvfb", "xdotool", "import", "convert", "localedef")
                if not shutil.which(tool)]
     if missing:
         print(f"SKIP: {', '.join(missing)} not installed (scripts/install-deps.sh windows)")
@@ -179,7 +242,7 @@ def main():
     screen = WineScreen(arguments.artifacts)
     started = time.monotonic()
     try:
-        {"journey": journey, "portable": portable}[arguments.group](arguments, screen)
+        {"journey": journey, "alone": alone}[arguments.group](arguments, screen)
     except e2e.Failure as failure:
         screen.shot("FAILED")
         for app in RUNNING:
