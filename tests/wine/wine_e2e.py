@@ -8,7 +8,9 @@ the checks are those of the Linux end-to-end tests (tests/e2e/navak_e2e.py).
     wine_e2e.py ... --qt-bin - --navak build-windows/navak-<version>-win64.exe alone
 
 `journey`: the drive list offers E:\\, Install writes the four fonts byte for byte into
-E:\\resource\\fonts, Remove takes them away, the window is see-through, it closes with status 0.
+E:\\resource\\fonts, Remove takes them away, the window is see-through, it closes with status 0;
+started again, the session's end (wineboot --end-session) while a re-install's question waits
+answers No, and the program ends by itself with status 0, the set on the card unchanged.
 `alone`: the program, copied by itself into an empty folder whose path has spaces and Persian letters,
 started by a Persian user with nothing on Wine's path: it lists the card, installs the fonts byte for
 byte, asks in Qt's Persian words before a re-install (told from the same box in English, from a second
@@ -151,6 +153,22 @@ def journey(arguments, screen):
 
     e2e.log("  closed by its close button")
     close(app)
+
+    e2e.log("  the session ends while a re-install's question waits: No, then the program ends")
+    app = WineNavak(screen, arguments, arguments.artifacts / "navak.log")
+    app.pick_card()
+    app.click(e2e.INSTALL_BUTTON)
+    e2e.wait_until("the four fonts on E:", lambda: len(card.entries()) == 6, e2e.FEEDBACK)
+    app.wait_idle()
+    app.click(e2e.INSTALL_BUTTON)
+    app.message_box("Confirm")
+    prefix = {**os.environ, "DISPLAY": screen.display, "WINEPREFIX": str(arguments.state / "prefix"),
+              "WINEDEBUG": "-all"}
+    subprocess.run(["wineboot", "--end-session"], env=prefix, stdout=subprocess.DEVNULL,
+                   stderr=subprocess.DEVNULL, timeout=e2e.FEEDBACK)
+    e2e.wait_until("the program to end", lambda: app.process.poll() is not None, e2e.FEEDBACK)
+    e2e.check(app.process.returncode == 0, f"navak.exe ended with status {app.process.returncode}")
+    e2e.check_card_holds(card, payloads["FONT05"])
 
 
 def persian(state):
