@@ -6,9 +6,11 @@
 #include "platform/platform.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QList>
 
 #include <algorithm>
+#include <cerrno>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -142,6 +144,28 @@ public:
     std::function<std::optional<Status>(const QString& call)> fail;
     // What the card says it has free, in place of what it has.
     std::optional<Folder::Space> space;
+    // A card of `bytes`, counted in `cluster`s, at the folder `root`: it has free what its files and
+    // folders leave, and a file that does not fit is refused as a full card refuses it.
+    struct Capacity {
+        QString root;
+        std::uint64_t bytes = 0;
+        std::uint64_t cluster = 512;
+
+        std::uint64_t Used() const
+        {
+            std::uint64_t used = 0;
+            QDirIterator entries(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                 QDirIterator::Subdirectories);
+            while (entries.hasNext()) {
+                const QFileInfo entry = entries.nextFileInfo();
+                used += entry.isDir() ? cluster : Taking(std::uint64_t(entry.size()));
+            }
+            return used;
+        }
+        std::uint64_t Taking(std::uint64_t size) const { return (size + cluster - 1) / cluster * cluster; }
+        bool Fits(std::uint64_t size) const { return Used() + Taking(size) <= bytes; }
+    };
+    std::optional<Capacity> capacity;
 
     std::unique_ptr<Folder> OpenDriveRoot(const Drive& drive, Status& status) override
     {
@@ -194,7 +218,11 @@ private:
         }
         Status CreateFile(const QString& name, std::span<const std::byte> data) override
         {
-            return Call("CreateFile", name, [&] { return FInner->CreateFile(name, data); });
+            return Call("CreateFile", name, [&] {
+                if (FOwner.capacity && !FOwner.capacity->Fits(data.size()))
+                    return Status::Failure(ENOSPC, qt_error_string(ENOSPC));
+                return FInner->CreateFile(name, data);
+            });
         }
         Status VerifyFile(const QString& name, std::span<const std::byte> data) override
         {
@@ -216,7 +244,12 @@ private:
         {
             return Call("FlushFileSystem", QString(), [&] { return FInner->FlushFileSystem(); });
         }
-        std::optional<Space> FreeSpace() override { return FOwner.space ? FOwner.space : FInner->FreeSpace(); }
+        std::optional<Space> FreeSpace() override
+        {
+            if (const std::optional<Capacity>& card = FOwner.capacity)
+                return Space {card->bytes - std::min(card->Used(), card->bytes), card->cluster};
+            return FOwner.space ? FOwner.space : FInner->FreeSpace();
+        }
         std::uint64_t SpaceTakenBy(const QString& name) override { return FInner->SpaceTakenBy(name); }
 
     private:

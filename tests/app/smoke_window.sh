@@ -35,10 +35,32 @@ window_under() {
   xdotool getmouselocation --shell | sed -n 's/^WINDOW=//p'
 }
 
-start() {  # environment for the program, as NAME=VALUE words
+# Polls the command every 0.1 s, for at most 10 s, until it succeeds; its status. A busy machine
+# only makes this slower, and a fast one does not wait out a fixed pause.
+poll() {
+  local _
+  for _ in $(seq 100); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# The program's window, once the server shows it.
+shown() { window=$(xdotool search --onlyvisible --name "^$name\$" 2>/dev/null | head -1) && [ -n "$window" ]; }
+# Its place and size, the same in two reads a tenth of a second apart: the window manager is done with it.
+still() { local was="$x,$y,$w,$h"; sleep 0.1; geometry; [ "$x,$y,$w,$h" = "$was" ]; }
+
+launch() {  # environment for the program, as NAME=VALUE words
   env "$@" "$navak" &
   app=$!
-  window=$(xdotool search --sync --onlyvisible --name "^$name\$" | head -1)
+  poll shown || { echo "FAIL: the window never showed"; exit 1; }
+  geometry
+  poll still || true
+}
+
+start() {  # the same, painted through for a screenshot
+  launch "$@"
   sleep 0.7
 }
 
@@ -87,7 +109,8 @@ if command -v openbox >/dev/null; then
   echo "-- minimised and restored by a window manager"
   openbox >/dev/null 2>&1 &
   manager=$!
-  sleep 1
+  managing() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+  poll managing || { echo "FAIL: openbox took no charge of the screen"; exit 1; }
   start
   geometry
   # The minimise button, in the title strip.
@@ -107,25 +130,25 @@ if command -v openbox >/dev/null; then
   # drag of the title strip jumped there. A fresh program each time, since it goes wrong per run.
   echo "-- drop-down list and drag under a window manager, 20 runs"
   misplaced_lists="" misplaced_drags=""
+  # The program's window other than its main one: the drop-down list.
+  list_shown() { list=$(xdotool search --onlyvisible --pid "$app" 2>/dev/null | grep -vx "$window" | head -1) && [ -n "$list" ]; }
   for run in $(seq 20); do
-    start
-    geometry
+    launch
     xdotool mousemove $((x + 264)) $((y + 72)) click 1  # the drop-down's arrow
-    sleep 0.4
-    list=$(xdotool search --onlyvisible --pid "$app" 2>/dev/null | grep -vx "$window" | head -1 || true)
+    list=""
+    poll list_shown || true
     listed="none"
     [ -n "$list" ] && listed=$(xdotool getwindowgeometry --shell "$list" | awk -F= '/^[XY]=/ {printf "%s%s", sep, $2; sep=","}')
     # The list opens under the field (144, 61, 129 x 22), its edge a pixel either way by style.
     awk -v got="$listed" -v x=$((x + 144)) -v y=$((y + 83)) 'BEGIN { split(got, p, ","); exit !(got != "none" &&
         p[1] >= x - 2 && p[1] <= x + 2 && p[2] >= y - 2 && p[2] <= y + 2) }' || misplaced_lists+=" $run:$listed"
     xdotool key Escape
-    sleep 0.2
+    poll eval '! list_shown' || true
     xdotool mousemove $((x + 300)) $((y + 16)) mousedown 1 mousemove $((x + 350)) $((y + 40)) \
       mousemove $((x + 400)) $((y + 66)) mouseup 1
-    sleep 0.4
-    from="$x,$y"
-    geometry
-    [ "$x,$y" = "$((${from%,*} + 100)),$((${from#*,} + 50))" ] || misplaced_drags+=" $run:$from->$x,$y"
+    from="$x,$y" to="$((x + 100)),$((y + 50))"
+    moved() { geometry; [ "$x,$y" = "$to" ]; }
+    poll moved || misplaced_drags+=" $run:$from->$x,$y"
     stop
   done
   check "the drop-down list opened under its field in each run" "${misplaced_lists:-none}" "none"

@@ -271,6 +271,32 @@ private slots:
         QCOMPARE(ReadAll(backup), QByteArray("the user's"));
     }
 
+    // A card filled by a killed run's temporaries: the room they take counts as free, and they are
+    // cleared before the first write, so a re-install that fits only in their room goes ahead.
+    void leftoversMakeRoom()
+    {
+        TestWindow window;
+        const QByteArray font = Payload(5);
+        Installed(window, Payload(1));
+        for (const QString& name : navak::kInstallOrder)  // killed after its four writes
+            QVERIFY(Write(navak::FontFilePath(window.FontsDir(), navak::TemporaryNameFor(name)), font));
+        // Without the leftovers' room, not even one font would fit.
+        navak::RecordingFileSystem::Capacity card {window.card.path()};
+        card.bytes = card.Used() + card.Taking(std::uint64_t(font.size())) / 2;
+        window.files.capacity = card;
+        window.dialogs.answers = {true};
+        window.PickCard();
+        window.form.SpeedButton1->click();
+        window.Settle();
+
+        QCOMPARE(window.dialogs.Texts(Kind::Confirm).size(), 1);
+        QCOMPARE(window.dialogs.Texts(Kind::Message), QStringList());
+        QCOMPARE(window.dialogs.Texts(Kind::Error), QStringList());
+        QVERIFY(window.form.Timer1->isActive());
+        QVERIFY(HoldsSet(window, font));
+        QCOMPARE(QDir(window.FontsDir()).entryList(QDir::Files | QDir::Hidden).size(), 4);
+    }
+
     // A card holding a set with room for one more font but not for a second set: the fonts are
     // replaced one at a time, each written, read back and put in place before the next. With room
     // for less than one font, the room box shows and nothing is touched. The room is counted again

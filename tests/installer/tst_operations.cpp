@@ -8,6 +8,8 @@
 
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QThread>
 
 #include <atomic>
@@ -358,6 +360,45 @@ private slots:
         QVERIFY(QDir(window.card.path()).isEmpty());
     }
 
+    // A card with room for a second set gets the whole new set written and read back before any of
+    // the four names changes: a write or read-back that fails leaves the old set byte for byte.
+    void failedReinstallOnARoomyCardKeepsTheOldSet_data()
+    {
+        QTest::addColumn<QString>("call");
+        QTest::addColumn<int>("nth");  // the call of that kind that fails
+        QTest::newRow("the third write") << "CreateFile" << 3;
+        QTest::newRow("the last read-back") << "VerifyFile" << 4;
+    }
+    void failedReinstallOnARoomyCardKeepsTheOldSet()
+    {
+        QFETCH(QString, call);
+        QFETCH(int, nth);
+        TestWindow window;
+        Prepare(window, Card::Installed);
+        window.files.space = navak::Folder::Space {std::uint64_t(1) << 30, 512};
+        int calls = 0;
+        window.files.fail = [&](const QString& line) -> std::optional<navak::Status> {
+            if (line.startsWith(call + u' ') && ++calls == nth)
+                return navak::Status::Failure(EIO, QStringLiteral("Input/output error"));
+            return std::nullopt;
+        };
+        window.dialogs.answers = {true};
+        window.PickCard();
+        window.form.SpeedButton1Click();
+        window.Settle();
+
+        QCOMPARE(window.dialogs.Texts(Kind::Error).size(), 1);
+        QVERIFY(window.Idle());
+        QStringList names(navak::kInstallOrder.begin(), navak::kInstallOrder.end());
+        names.sort();
+        QCOMPARE(QDir(window.FontsDir()).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name), names);
+        for (const QString& name : names) {
+            QFile font(navak::FontFilePath(window.FontsDir(), name));
+            QVERIFY(font.open(QIODevice::ReadOnly));
+            QVERIFY2(font.readAll() == kOldFont, qPrintable(name));
+        }
+    }
+
     // Too little room is found before the card is touched, and before a re-install is asked for.
     void cardWithoutRoomIsRefusedBeforeAnyChange_data()
     {
@@ -494,6 +535,72 @@ private slots:
         QVERIFY2(ratio > 0.6 && ratio < 1.6,
                  qPrintable(QStringLiteral("text %1 ms after a run of %2 ms").arg(clock.elapsed()).arg(progress)));
         QCOMPARE(window.form.ProgressBar1->value(), 0);
+    }
+
+    // Install pressed again while an earlier operation's progress run still goes (the about panel,
+    // opened and closed, gave the buttons back): while the new work is on the card, that run's ticks
+    // move neither the bar nor any text, so nothing says "installed" before the new set is.
+    void progressRunWaitsForTheCardWork_data()
+    {
+        QTest::addColumn<int>("ticks");  // of the earlier run before Install is pressed again
+        QTest::newRow("bar half-way") << 50;
+        QTest::newRow("completion text showing") << 101;
+    }
+    void progressRunWaitsForTheCardWork()
+    {
+        QFETCH(int, ticks);
+        TestWindow window;
+        auto& form = window.form;
+        window.PickCard();
+        form.SpeedButton1Click();
+        window.Settle();
+        form.Timer1->stop();  // stepped by hand, as its ticks would come
+        for (int tick = 0; tick < ticks; ++tick)
+            form.Timer1Timer();
+        if (ticks <= 100)
+            form.Timer1->start();
+        form.ImageButton2Click();
+        form.ImageButton2Click();
+        QVERIFY(form.SpeedButton1->isEnabled());
+
+        QSemaphore reached, go;
+        window.files.fail = [&](const QString& call) -> std::optional<navak::Status> {
+            if (call.startsWith(QStringLiteral("CreateFile"))) {
+                reached.release();
+                (void)go.tryAcquire(1, 10000);  // a window that waits on the card must not hang the test
+            }
+            return std::nullopt;
+        };
+        auto letGo = qScopeGuard([&] { go.release(4); });  // also where a check below fails
+        window.dialogs.answers = {true};
+        const auto seen = [&] {
+            return QStringList {QString::number(form.ProgressBar1->value()),
+                                form.Label2->isHidden() ? QString() : form.Label2->Caption(),
+                                form.Label4->isHidden() ? QString() : form.Label4->Caption(),
+                                QString::number(form.SpeedButton1->isEnabled()),
+                                QString::number(form.SpeedButton2->isEnabled())};
+        };
+        form.SpeedButton1Click();
+        QTRY_VERIFY(reached.available() > 0);
+        const QStringList held = seen();
+        QCOMPARE(held.mid(0, 2), (QStringList {"0", expected::kPleaseWait}));
+        // More ticks than a whole run has, of whichever timer is on, as they would come.
+        for (int tick = 0; tick < 150; ++tick) {
+            if (form.Timer1->isActive())
+                form.Timer1Timer();
+            if (form.Timer2->isActive())
+                form.Timer2Timer();
+        }
+        QCOMPARE(seen(), held);
+        QVERIFY(form.Working());
+
+        go.release(4);
+        letGo.dismiss();
+        window.Settle();
+        QVERIFY(form.Timer1->isActive());
+        QCOMPARE(form.ProgressBar1->value(), 0);
+        QCOMPARE(form.Label2->Caption(), expected::kInstalling);
+        QVERIFY(!form.SpeedButton1->isEnabled() && !form.SpeedButton2->isEnabled());
     }
 
     // Enabling a running timer leaves it on its beat: a second operation must not restart a run.

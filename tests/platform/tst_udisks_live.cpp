@@ -246,9 +246,8 @@ private slots:
         QCOMPARE(MountPointOf(broken), QString());
     }
 
-    // A udisksd that does not answer (stopped) holds the window within our limit, and the sysfs
-    // list stands in for it. Twice our limit still tells it from waiting as long as udisks' own
-    // 25 s, on a machine however busy.
+    // A udisksd that does not answer (stopped): the sysfs list stands in for it, and the drop-down
+    // opens within the 3 s a user waits for a list before taking the window for hung.
     void stuckUdisksIsNotWaitedFor()
     {
         const pid_t udisksd = pid_t(qEnvironmentVariableIntValue("NAVAK_UDISKSD_PID"));
@@ -269,7 +268,7 @@ private slots:
         QCOMPARE(::kill(udisksd, SIGCONT), 0);
         QCOMPARE(Roots(drives), QStringList {"/media/user/FROM-SYSFS/"});
         QCOMPARE(fallbackCalls, 1);
-        QVERIFY2(waited < 2 * UDisksDriveList::kQueryTimeout.count(), qPrintable(QString::number(waited) + " ms"));
+        QVERIFY2(waited < 3000, qPrintable(QString::number(waited) + " ms"));
 
         // Once it answers again, so does the list. It first works off what came while it was
         // stopped, which on a busy machine can outlast our limit: the list is asked once it answers.

@@ -11,15 +11,22 @@
 //   renaming   the old set moved aside and two new names in place, the third not begun
 //   returned   the re-install's work has returned, as the window then says "installed"
 //   removed    the removal's work has returned, as the window then says "removed"
+//   one_by_one           a nearly full card (room for one more font, not for a second set), so
+//                        the fonts are replaced one at a time: the first in its name, the second
+//                        written and read back beside its old one, not yet renamed
+//   one_by_one_returned  that re-install's work has returned
 
 #include "installer/card.h"
 #include "installer/payload.h"
 #include "tests/fakes.h"
 
 #include <QCoreApplication>
+#include <QFile>
 
+#include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -57,6 +64,28 @@ std::span<const std::byte> Font(int number)
     return *payload;
 }
 
+// Fills the card until it has room for `keep` bytes more, settled on the medium as the older set is.
+void FillAllBut(const QString& root, std::uint64_t keep)
+{
+    struct statvfs card { };
+    if (::statvfs(qPrintable(root), &card) != 0)
+        Fail("the card's free space cannot be read");
+    const std::uint64_t free = std::uint64_t(card.f_bavail) * card.f_frsize;
+    if (free <= keep)
+        Fail("the card is too small to be filled");
+    QFile filler(root + QStringLiteral("/photos.bin"));
+    if (!filler.open(QIODevice::WriteOnly))
+        Fail("the filler cannot be created");
+    const QByteArray block(1 << 20, 'p');
+    for (std::uint64_t left = (free - keep) / card.f_frsize * card.f_frsize; left > 0;) {
+        const qint64 part = qint64(std::min<std::uint64_t>(left, std::uint64_t(block.size())));
+        if (filler.write(block.constData(), part) != part)
+            Fail("the filler cannot be written");
+        left -= std::uint64_t(part);
+    }
+    filler.close();
+}
+
 }  // namespace
 
 int main(int argc, char* argv[])
@@ -64,8 +93,12 @@ int main(int argc, char* argv[])
     QCoreApplication app(argc, argv);
     const QString root = qEnvironmentVariable("NAVAK_CARD_ROOT");
     const QString moment = argc == 2 ? QString::fromLocal8Bit(argv[1]) : QString();
-    if (root.isEmpty() || !QStringList {"writing", "renaming", "returned", "removed"}.contains(moment))
-        Fail("usage: NAVAK_CARD_ROOT=... card_power_cut writing|renaming|returned|removed");
+    const bool oneByOne = moment.startsWith(u"one_by_one");
+    if (root.isEmpty()
+        || !QStringList {"writing", "renaming", "returned", "removed", "one_by_one", "one_by_one_returned"}.contains(
+            moment))
+        Fail("usage: NAVAK_CARD_ROOT=... card_power_cut writing|renaming|returned|removed|one_by_one|"
+             "one_by_one_returned");
 
     PosixFileSystem plain;
     {
@@ -74,6 +107,9 @@ int main(int argc, char* argv[])
             Fail("the older set could not be installed");
         (void)card->MarkResourceDir();
     }
+    // Two new fonts' worth: more than one font at a time needs, less than a second set.
+    if (oneByOne)
+        FillAllBut(root, 2 * Font(4).size());
     ::sync();
 
     // The moments before the work returns are found in the record of the card's calls, each just
@@ -83,9 +119,11 @@ int main(int argc, char* argv[])
     files.fail = [&](const QString& call) -> std::optional<Status> {
         if (call.startsWith(u"CreateFile ") && ++created == 3 && moment == u"writing")
             CutHere(moment);
-        if (call.startsWith(u"Rename ") && call.contains(u" -> resource/fonts/Sans") && ++renamed == 3
-            && moment == u"renaming")
-            CutHere(moment);
+        if (call.startsWith(u"Rename ") && call.contains(u" -> resource/fonts/Sans")) {
+            ++renamed;
+            if ((renamed == 3 && moment == u"renaming") || (renamed == 2 && moment == u"one_by_one"))
+                CutHere(moment);
+        }
         return std::nullopt;
     };
     const std::unique_ptr<Card> card = OpenCard(files, root);
@@ -97,9 +135,15 @@ int main(int argc, char* argv[])
         if (removal.error || removal.fontLeft)
             Fail("the removal failed");
     } else {
+        // As the window decides: the whole set where a second one fits, else one font at a time.
+        const std::optional<Room> room = card->RoomToInstall(Font(4).size());
+        if (!room || !room->Fits() || room->oneAtATime != oneByOne)
+            Fail(oneByOne ? "the card is not nearly full" : "the card has no room for a second set");
         (void)card->MarkResourceDir();
-        if (card->WriteFontSet(Font(4)) || card->Flush())
+        if ((oneByOne ? card->ReplaceFontsOneAtATime(Font(4)) : card->WriteFontSet(Font(4))) || card->Flush())
             Fail("the re-install failed");
     }
+    if (!moment.contains(u"returned") && moment != u"removed")
+        Fail("the work ended before its moment came");
     CutHere(moment);
 }

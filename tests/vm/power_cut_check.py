@@ -6,8 +6,9 @@ MOMENT (see power_cut.cpp).
     power_cut_check.py --inside MOMENT OLD_FONT NEW_FONT  in a second guest, the card mounted read-only
 
 Each of the four names is absent, the old font or the new font, byte for byte, never empty or
-cut short; anything else in the fonts folder is a temporary of ours that the next run clears (a
-name cut to its 8.3 form is not); once the work has returned, the four are the new font (or, after
+cut short (replaced one at a time on a nearly full card, never absent either); anything else in
+the fonts folder is a temporary of ours that the next run clears (a name cut to its 8.3 form is
+not); once the work has returned, the four are the new font (or, after
 a removal, nothing of ours is left); and the file system checker finds nothing but the dirty flag
 that any card pulled while mounted carries.
 
@@ -49,7 +50,11 @@ class Mtools:
     def read(self, path):
         with tempfile.TemporaryDirectory() as scratch:
             copy = Path(scratch) / "copy"
-            subprocess.run(["mcopy", "-n", "-i", self.image, f"::/{path}", str(copy)], check=True, capture_output=True)
+            read = subprocess.run(["mcopy", "-n", "-i", self.image, f"::/{path}", str(copy)], capture_output=True,
+                                  text=True)
+            if read.returncode != 0:
+                # An entry whose clusters are free or another file's: mtools says which.
+                fail(f"{path} cannot be read from the card: {read.stderr.strip()}")
             return copy.read_bytes()
 
 
@@ -68,6 +73,9 @@ class Mounted:
 
 
 def check_names(card, moment, old, new):
+    returned = moment in ("returned", "one_by_one_returned")
+    # One at a time, each name holds a font all along: the old one until the new one takes its place.
+    always_there = returned or moment == "one_by_one"
     root = card.listing("") or []
     fonts = card.listing("resource/fonts")
     if moment == "removed":
@@ -81,16 +89,16 @@ def check_names(card, moment, old, new):
         fail(f"resource/fonts holds names that are neither ours nor a temporary of ours: {strangers} (all: {fonts})")
     for name in NAMES:
         if name not in fonts:
-            if moment == "returned":
-                fail(f"{name} is missing after the work returned")
+            if always_there:
+                fail(f"{name} is missing at '{moment}'")
             continue
         content = card.read(f"resource/fonts/{name}")
         if content == new:
             continue
-        if content == old and moment != "returned":
+        if content == old and not returned:
             continue
         fail(f"{name} holds {len(content)} bytes: neither the new font ({len(new)})"
-             f"{'' if moment == 'returned' else f' nor the old one ({len(old)})'}")
+             f"{'' if returned else f' nor the old one ({len(old)})'}")
 
 
 def checked_copy(image, fs, mid_work):
@@ -121,7 +129,7 @@ def checked_copy(image, fs, mid_work):
 
 def check_file_system(fs, image, moment):
     checker = "fsck.fat" if fs == "vfat" else "fsck.exfat"
-    copy = checked_copy(image, fs, moment in ("writing", "renaming"))
+    copy = checked_copy(image, fs, moment in ("writing", "renaming", "one_by_one"))
     try:
         result = subprocess.run([checker, "-n", copy], capture_output=True, text=True)
         if result.returncode != 0:
