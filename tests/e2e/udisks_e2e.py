@@ -101,6 +101,29 @@ def unmounted_card_is_offered_and_written(r):
     e2e.check_card_holds(card, r.payloads["FONT05"])
 
 
+def ended_while_asking_on_a_card_mounted_for_it(r):
+    """SIGTERM (the session's end) while a re-install's question waits on a card that Navak mounted
+    for it: the question closes as No, the card is unmounted again, then the program ends."""
+    card = UdisksCard("ASKEDCARD", 8 * MIB)
+    r.cards.append(card)
+    udisksctl("mount", card)
+    card.fonts().mkdir(parents=True)
+    for name in e2e.FONT_FILES:
+        (card.fonts() / name).write_bytes(b"an older font")
+    udisksctl("unmount", card)
+    app = r.start()
+    app.pick_card()
+    app.click(e2e.INSTALL_BUTTON)
+    app.message_box("Confirm")
+    check(card.mount_point is not None, "the card is not mounted while its question waits")
+    app.process.terminate()
+    status = app.process.wait(timeout=e2e.FEEDBACK)
+    check(status == 0, f"navak ended with status {status}")
+    check(card.mount_point is None, f"the card is still mounted at {card.mount_point} after the program ended")
+    udisksctl("mount", card)
+    e2e.check_card_holds(card, b"an older font")
+
+
 def card_mounted_before_stays_mounted(r):
     card = UdisksCard("MOUNTEDCARD", 8 * MIB)
     r.cards.append(card)
@@ -188,6 +211,7 @@ def system_disk_never_offered(r):
 CASES = [
     ("unmounted card offered, mounted for the install and unmounted", unmounted_card_is_offered_and_written),
     ("card mounted beforehand stays mounted", card_mounted_before_stays_mounted),
+    ("ended while asking, on a card mounted for it", ended_while_asking_on_a_card_mounted_for_it),
     ("card held by another program", card_held_by_another_program),
     ("two cards told apart", two_cards_told_apart),
     ("system disk never offered", system_disk_never_offered),
