@@ -557,8 +557,12 @@ private slots:
         form.Timer1->stop();  // stepped by hand, as its ticks would come
         for (int tick = 0; tick < ticks; ++tick)
             form.Timer1Timer();
+        // The earlier run stays on, but only this test ticks it: a real tick landing between the
+        // new work's hand-over and the checks below would move the bar by chance.
         if (ticks <= 100)
-            form.Timer1->start();
+            form.Timer1->start(std::chrono::hours(1));
+        if (form.Timer2->isActive())
+            form.Timer2->start(std::chrono::hours(1));
         form.ImageButton2Click();
         form.ImageButton2Click();
         QVERIFY(form.SpeedButton1->isEnabled());
