@@ -13,7 +13,7 @@ namespace {
 // name behind a dot that hides it, then our mark, then a tag of random letters that keeps one run's
 // temporaries apart from another's. The mark is what makes it ours: a user's
 // ".Sans-Serif_Latin-Bold.ttf.backup" has the same shape without it, and the clean-up deletes what
-// it recognises without asking. Letters, digits and dashes only, so that FAT takes it as it is.
+// it recognises without asking. Letters, digits, dots and dashes only, so that FAT takes it as it is.
 constexpr QChar kHidden = u'.';
 const QLatin1String kMark(".navak-partial-");
 constexpr qsizetype kTagLength = 6;
