@@ -1083,8 +1083,10 @@ def leftover_of_a_killed_run(r):
 
 def closed_while_busy(how):
     """The system ends the program (SIGTERM, as at the session's end) while an install waits for
-    its question, or while a fresh install is under way on a card a phone has been in: the question
-    closes as No, the work ends whole, then the program ends by itself."""
+    its question, or once a fresh install on a card a phone has been in shows it is under way: the
+    question closes as No, the work ends whole, then the program ends by itself. This card is fast,
+    so the second signal mostly lands in the progress run; a signal in the middle of the writes is
+    held by the slow cards of vm_installer_slow_card_*."""
 
     def case(r):
         card = r.card()
