@@ -1,6 +1,8 @@
 #pragma once
-// The program's one window. Its layout lives in form1.ui; the handlers bound there by name are
-// defined beside the subsystem that owns them (installer/, calendar/, app/chrome.cpp).
+// The program's one window. Its layout lives in form1.ui; the handlers bound there by name live in
+// app/, one source per concern (chrome.cpp, drive_choice.cpp, install_remove.cpp, progress.cpp,
+// form_activate.cpp, keyboard_access.cpp), and leave the card's work to installer/ and the date to
+// calendar/.
 
 #include "app/card_worker.h"
 #include "installer/card_session.h"

@@ -98,7 +98,7 @@ void TForm1::SpeedButton1Click()
     ProgressBar1->setValue(0);
 
     const std::optional<std::span<const std::byte>> payload =
-        navak::FindPayload(QStringLiteral("FIL"), FontResourceName);
+        navak::FindPayload(navak::kFontResourceType, FontResourceName);
     FWorking = true;
     const QString root = ComboBox1->currentText();
     OnCard<InstallLook>(

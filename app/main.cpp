@@ -5,6 +5,8 @@
 #include "installer/payload.h"
 #include "platform/native.h"
 #include "platform/process_end.h"
+#include "platform/qt_dialogs.h"
+#include "platform/qt_shell.h"
 #include "platform/session_end.h"
 
 #include <QApplication>

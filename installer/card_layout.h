@@ -1,6 +1,8 @@
 #pragma once
 // Where the font goes on the card. The phone looks for exactly these folders and names.
 
+#include "platform/file_system.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -40,6 +42,6 @@ QString TemporaryNameFor(const QString& name);
 bool IsOurTemporary(const QString& name);
 
 // Hidden, system and directory: the whole attribute set of the resource folder after an install.
-inline constexpr std::uint32_t kResourceDirAttributes = 0x16;
+inline constexpr std::uint32_t kResourceDirAttributes = kAttributeHidden | kAttributeSystem | kAttributeDirectory;
 
 }  // namespace navak

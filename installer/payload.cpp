@@ -45,9 +45,14 @@ std::optional<std::span<const std::byte>> FindPayload(const QString& Type, const
     return std::span(reinterpret_cast<const std::byte*>(resource.data()), static_cast<std::size_t>(resource.size()));
 }
 
+std::optional<std::span<const std::byte>> FindFont(int FontNumber)
+{
+    return FindPayload(kFontResourceType, FontResourceName(FontNumber));
+}
+
 QString PayloadFontName(int FontNumber)
 {
-    const auto bytes = FindPayload(QStringLiteral("FIL"), FontResourceName(FontNumber));
+    const auto bytes = FindFont(FontNumber);
     if (!bytes)
         return {};
     const QRawFont font(
@@ -80,8 +85,7 @@ void RegisterPayloadFonts()
 {
     const QStringList installed = QFontDatabase::families();
     for (int number = 1; number <= 5; ++number) {
-        const QString name = QStringLiteral("FONT0") + QString::number(number);
-        const auto bytes = FindPayload(QStringLiteral("FIL"), name);
+        const auto bytes = FindFont(number);
         if (!bytes)
             continue;
         const QByteArray font = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes->data()),

@@ -9,13 +9,16 @@
 
 namespace navak {
 
-// "font01" to "font05".
+// "font01" to "font05", of the resource type "FIL".
 QString FontResourceName(int FontNumber);
+inline const QString kFontResourceType = QStringLiteral("FIL");
 
 // A read-only view of an embedded resource's bytes where they lie in the executable; nothing is
 // copied. Type and name are matched without regard to letter case ("font05" finds FONT05).
 // Empty when there is no such resource, or when it is not stored byte for byte.
 std::optional<std::span<const std::byte>> FindPayload(const QString& Type, const QString& Name);
+// The font that font choice FontNumber (1 to 5) installs.
+std::optional<std::span<const std::byte>> FindFont(int FontNumber);
 
 // The family and style that font choice FontNumber installs ("DejaVu Sans Condensed Bold"), as the
 // font names itself; empty when there is no such payload.

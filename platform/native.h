@@ -1,8 +1,7 @@
 #pragma once
-// The real services of the system we are built for, under one set of names for main().
+// The real files and drives of the system we are built for, under one set of names for main()
+// and the tests. The boxes and the shell are navak_platform_ui's (qt_dialogs.h, qt_shell.h).
 
-#include "platform/qt_dialogs.h"
-#include "platform/qt_shell.h"
 #include "platform/system_clock.h"
 
 #ifdef Q_OS_WIN

@@ -1,12 +1,6 @@
 #include "platform/windows_drives.h"
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX  // std::min and std::max, not the macros; Qt's build defines it already
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "platform/windows_api.h"
 
 namespace navak {
 

@@ -1,12 +1,6 @@
 #include "platform/windows_file_system.h"
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX  // std::min and std::max, not the macros; Qt's build defines it already
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "platform/windows_api.h"
 // windows.h names its ANSI-or-wide variants by macros that would rename Folder's own methods here;
 // the wide calls are spelt out wherever they are meant.
 #undef CreateFile

@@ -8,10 +8,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
+#include "platform/windows_api.h"
 
 namespace testfiles {
 

@@ -39,7 +39,7 @@ QString CardRoot(Medium medium)
 
 void Label(benchmark::State& state, Medium medium, int font)
 {
-    const auto payload = navak::FindPayload(QStringLiteral("FIL"), navak::FontResourceName(font));
+    const auto payload = navak::FindFont(font);
     state.SetLabel(std::string(medium == kTmpfs ? "tmpfs" : "disk") + " font0" + std::to_string(font) + " "
                    + std::to_string(payload ? payload->size() : 0) + " B");
     if (payload)
@@ -80,7 +80,7 @@ void PlainWrites(benchmark::State& state, bool syncAfter)
     const auto medium = Medium(state.range(0));
     const int font = int(state.range(1));
     const QString root = CardRoot(medium);
-    const auto payload = navak::FindPayload(QStringLiteral("FIL"), navak::FontResourceName(font));
+    const auto payload = navak::FindFont(font);
     if (!payload) {
         state.SkipWithError("payload not found");
         return;

@@ -68,7 +68,7 @@ QString InstallOnto(const QString& DriveRoot, int FontNumber, bool ReadBack)
     card->ClearLeftovers();
     if (card->FontsDirExists())
         return QStringLiteral("the fonts are already on %1").arg(DriveRoot);
-    const auto payload = FindPayload(QStringLiteral("FIL"), FontResourceName(FontNumber));
+    const auto payload = FindFont(FontNumber);
     if (!payload)
         return QStringLiteral("font %1 not found").arg(FontNumber);
     if (const auto room = card->RoomToInstall(payload->size()); room && !room->Fits())
