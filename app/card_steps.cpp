@@ -1,10 +1,85 @@
-// While the card works: what the window does between a click and the card let go of again.
+// While the card works: what the window does between a click and the card let go of again, and
+// the one place where what the window is doing changes.
 
 #include "app/form1.h"
 #include "installer/texts.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+
+bool TForm1::OperationUnderWay(Phase State)
+{
+    switch (State) {
+    case Phase::Looking:
+    case Phase::Asking:
+    case Phase::Writing:
+    case Phase::Releasing:
+    case Phase::Closing:
+        return true;
+    case Phase::Idle:
+    case Phase::Progress:
+        return false;
+    }
+    return false;
+}
+
+namespace {
+
+using Phase = TForm1::Phase;
+
+// Every change of phase there is. An operation starts from rest or from an earlier one's progress
+// run, goes back to Asking after each step on the card, and ends at rest or in its own progress
+// run; a close may come at any point of it.
+bool Allowed(Phase From, Phase To)
+{
+    switch (To) {
+    case Phase::Looking:
+        return From == Phase::Idle || From == Phase::Progress;
+    case Phase::Asking:
+        return From == Phase::Looking || From == Phase::Writing || From == Phase::Releasing;
+    case Phase::Writing:
+    case Phase::Releasing:
+        return From == Phase::Asking;
+    case Phase::Progress:
+        return From == Phase::Asking;
+    case Phase::Idle:
+        return From == Phase::Asking || From == Phase::Progress || From == Phase::Idle;
+    case Phase::Closing:
+        return TForm1::OperationUnderWay(From);
+    }
+    return false;
+}
+
+}  // namespace
+
+void TForm1::Enter(Phase Next)
+{
+    // A close during the operation holds until the operation has ended, whichever steps remain.
+    if (FPhase == Phase::Closing) {
+        if (OperationUnderWay(Next))
+            return;
+        FPhase = Next;
+        close();  // the operation has ended and the card is let go of
+        return;
+    }
+    if (!Allowed(FPhase, Next)) {
+        qWarning("The window cannot go from phase %d to phase %d", int(FPhase), int(Next));
+        return;
+    }
+    // A new operation takes the window from an earlier one's progress run: that run's card work
+    // is long done, and a run left going would tell "installed" or "removed" while the new
+    // operation still asks or writes, and hide its texts.
+    if (FPhase == Phase::Progress && Next == Phase::Looking) {
+        Timer1->stop();
+        Timer2->stop();
+        ProgressBar1->setValue(0);
+        Label2->setVisible(false);
+        Label4->setVisible(false);
+        Animate1->setVisible(false);
+        Animate1->setActive(false);
+    }
+    FPhase = Next;
+}
 
 void TForm1::HoldInput(bool Hold)
 {
@@ -26,8 +101,8 @@ void TForm1::closeEvent(QCloseEvent* Event)
 {
     // An operation is never left half-done, nor a card mounted for it left mounted: the window goes
     // once the whole operation has ended and the card is let go of.
-    if (FWorking) {
-        FCloseWhenDone = true;
+    if (Working()) {
+        Enter(Phase::Closing);
         // A box waiting for the user would hold the operation open, and with it the close; a
         // question closed unanswered counts as No.
         if (QWidget* box = QApplication::activeModalWidget(); box && box != this)
@@ -41,7 +116,7 @@ void TForm1::closeEvent(QCloseEvent* Event)
 bool TForm1::Ask(const QString& Text)
 {
     // Once the window has been closed nothing more is asked, and a question not asked is No.
-    return !FCloseWhenDone && FPlatform.dialogs.Confirm(Text);
+    return FPhase != Phase::Closing && FPlatform.dialogs.Confirm(Text);
 }
 
 void TForm1::TellIfStillHeld(const navak::Status& Released)
@@ -52,24 +127,21 @@ void TForm1::TellIfStillHeld(const navak::Status& Released)
 
 void TForm1::EndOperation()
 {
-    OnCard<navak::Status>([this] { return FCard.Release(); },
-                          [this](navak::Status released) { HandBack(released); });
+    OnCard<navak::Status>(
+        Phase::Releasing, [this] { return FOperation.Release(); },
+        [this](navak::Status released) { HandBack(released); });
 }
 
 void TForm1::HandOverToProgress(const navak::Status& Released)
 {
-    FWorking = false;
     TellIfStillHeld(Released);
     // The card is let go of; from here on the window only tells the user.
     navak::Enable(Timer1);
-    if (FCloseWhenDone)
-        close();
+    Enter(Phase::Progress);
 }
 
 void TForm1::HandBack(const navak::Status& Released)
 {
-    FWorking = false;
     TellIfStillHeld(Released);
-    if (FCloseWhenDone)
-        close();
+    Enter(Phase::Idle);
 }

@@ -91,8 +91,9 @@ void TForm1::FormCreate()
 
 bool TForm1::eventFilter(QObject* Watched, QEvent* Event)
 {
-    // While the card works, nothing the user does may start anything else.
-    if (FWorker.Busy() && Event->isInputEvent())
+    // While the card works, nothing the user does may start anything else: no click, no key, and
+    // no shortcut, which Qt delivers as an event of its own before any key event.
+    if (FWorker.Busy() && (Event->isInputEvent() || Event->type() == QEvent::Shortcut))
         return true;
     // The layout gives text heights in pixels, as the platform it was drawn on does, and a
     // negative height means the character height. Point sizes would grow with the screen's DPI.

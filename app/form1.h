@@ -6,6 +6,7 @@
 
 #include "app/card_worker.h"
 #include "installer/card_session.h"
+#include "installer/operation.h"
 #include "platform/platform.h"
 #include "ui_form1.h"
 
@@ -18,6 +19,22 @@ class TForm1 : public QWidget, public Ui::TForm1 {
     Q_OBJECT
 
 public:
+    // What the window is doing now. An install or a removal goes Looking, then Asking after each
+    // step, Writing or Releasing, and ends in Progress or straight back in Idle. Enter() is the one
+    // place the phase changes (app/card_steps.cpp), and says what each phase allows.
+    enum class Phase {
+        Idle,  // nothing under way: every click and key is taken
+        Looking,  // the look before any question runs on the card's thread; the window takes no input
+        Asking,  // between two card steps, on the window's thread: the operation's boxes and
+                 // questions, with the card held open
+        Writing,  // the writes or the removal run on the card's thread; no input
+        Releasing,  // an operation that wrote nothing lets go of the card (unmounts it); no input
+        Progress,  // the card is done and let go of: the bar runs, then the completion text shows
+        Closing,  // closed during an operation: it goes on to its end, asking nothing, then the
+                  // window goes
+    };
+    Phase CurrentPhase() const { return FPhase; }
+
     explicit TForm1(navak::Platform Platform, QWidget* Parent = nullptr);
 
     // The layout's two timers; they are not widgets, so they are made here rather than in the .ui.
@@ -27,7 +44,8 @@ public:
     bool IsDragging() const { return Dragging; }
     // An install or removal is under way: from the click until its progress run starts, or until
     // it ends without one.
-    bool Working() const { return FWorking; }
+    bool Working() const { return OperationUnderWay(FPhase); }
+    static bool OperationUnderWay(Phase State);
 
 public slots:
     void Shape1MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
@@ -73,10 +91,9 @@ private:
     bool FailedOnCard(const std::optional<navak::CardError>& Error);
     void ReturnToIdle();
     void RefuseUnlistedDrive(const QString& Text);
-    void Reinstall(std::span<const std::byte> Payload, const std::optional<navak::Room>& Room);
-    void InstallFresh(std::span<const std::byte> Payload, bool Opened, bool ResourceMade,
-                      const std::optional<navak::Room>& Room);
-    void InstallDone(const std::optional<navak::CardError>& Error, const navak::Status& Released, bool Reinstalled);
+    void Reinstall(std::span<const std::byte> Payload);
+    void InstallFresh(std::span<const std::byte> Payload);
+    void InstallDone(const navak::Outcome& Outcome, bool Reinstalled);
     void RemoveFromCard();
     void TellIfStillHeld(const navak::Status& Released);
     void EndOperation();
@@ -84,14 +101,19 @@ private:
     void HandBack(const navak::Status& Released);
     bool Ask(const QString& Text);
     void HoldInput(bool Hold);
+    void Enter(Phase Next);
 
-    // One step of the card work on the card's thread, then `Then` with its result on this one.
-    // Meanwhile the window paints, but takes no click or key.
-    template <typename Result> void OnCard(std::function<Result()> Work, std::function<void(Result)> Then)
+    // One step of the operation on the card's thread (Step: Looking, Writing or Releasing), then
+    // `Then` with its result on this one, Asking. Meanwhile the window paints, but takes no click
+    // or key.
+    template <typename Result> void OnCard(Phase Step, std::function<Result()> Work, std::function<void(Result)> Then)
     {
+        if (FPhase != Step)
+            Enter(Step);
         HoldInput(true);
         FWorker.Run<Result>(std::move(Work), [this, Then = std::move(Then)](Result result) {
             HoldInput(false);
+            Enter(Phase::Asking);
             Then(std::move(result));
         });
     }
@@ -107,9 +129,9 @@ private:
     QMetaObject::Connection FScaleConnection;
     // Used on the card's thread only while a step runs there.
     navak::CardSession FCard;
-    bool FWorking = false;
-    // The window was closed during an operation; it goes once the operation has ended.
-    bool FCloseWhenDone = false;
+    navak::CardOperation FOperation {FCard};
+    Phase FPhase = Phase::Idle;
+    // What the buttons showed before a step greyed them.
     bool FHeldButtons[2] = {true, true};
     // Last, so that it is the first to go: a step under way ends before anything it uses.
     navak::CardWorker FWorker;

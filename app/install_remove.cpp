@@ -1,7 +1,7 @@
-// Install and Remove. Each handler keeps the order of what the user sees; the card work itself is
-// the card's (installer/card.h) and runs on the card's own thread in a few steps, so that the
-// window paints and plays its animation however slowly the card answers. Between the steps, on
-// the window's thread, come the boxes and the changes the user sees.
+// Install and Remove. Each handler keeps the order of what the user sees; the operation itself
+// (installer/operation.h) runs on the card's own thread one step at a time, so that the window
+// paints and plays its animation however slowly the card answers. Between the steps, on the
+// window's thread, come the boxes and the changes the user sees.
 
 #include "app/form1.h"
 #include "installer/card_layout.h"
@@ -9,26 +9,6 @@
 #include "installer/texts.h"
 
 #include <QLocale>
-
-namespace {
-
-// What the look at the card before a question found.
-struct InstallLook {
-    bool opened = false;
-    bool installed = false;
-    std::optional<navak::Room> room;
-    bool resourceMade = false;
-};
-
-// What the work on the card came to, the card let go of (and unmounted where it was mounted for it).
-struct Outcome {
-    std::optional<navak::CardError> error;
-    bool fontLeft = false;
-    navak::Status released;
-    std::optional<navak::Room> noRoom = {};  // the room was gone by the time the writing was to start
-};
-
-}  // namespace
 
 void TForm1::RefuseUnlistedDrive(const QString& Text)
 {
@@ -80,7 +60,7 @@ bool TForm1::FailedOnCard(const std::optional<navak::CardError>& Error)
 
 void TForm1::SpeedButton1Click()
 {
-    if (FWorking)
+    if (Working())
         return;
     if (ComboBox1->currentText().isEmpty()) {
         FPlatform.dialogs.ShowMessage(navak::texts::kSpecifyDrivePath);
@@ -92,6 +72,7 @@ void TForm1::SpeedButton1Click()
     }
     OperationKind = 1;
     const QString FontResourceName = navak::FontResourceName(FontNumber);
+    Enter(Phase::Looking);  // before the wait text, which ending an earlier progress run would hide
 
     Label2->setVisible(true);
     Label2->setCaption(navak::texts::kPleaseWait);
@@ -99,37 +80,32 @@ void TForm1::SpeedButton1Click()
 
     const std::optional<std::span<const std::byte>> payload =
         navak::FindPayload(navak::kFontResourceType, FontResourceName);
-    FWorking = true;
     const QString root = ComboBox1->currentText();
-    OnCard<InstallLook>(
-        [this, root, payload] {
-            InstallLook look;
-            navak::Card* card = payload ? FCard.Open(root) : nullptr;
-            look.opened = card != nullptr;
-            if (!card)
-                return look;
-            look.installed = card->FontsDirExists();
-            look.room = card->RoomToInstall(payload->size());
-            // Creating the folder is the test that the card can be written at all. A card taken
-            // out or swapped since it was picked never gets this far.
-            if (!look.installed && (!look.room || look.room->Fits()))
-                look.resourceMade = card->CreateResourceDir();
-            return look;
-        },
-        [this, payload](InstallLook look) {
-            if (look.opened && look.installed)
-                Reinstall(*payload, look.room);
-            else
-                InstallFresh(*payload, look.opened, look.resourceMade, look.room);
+    OnCard<navak::InstallLook>(
+        Phase::Looking, [this, root, payload] { return FOperation.LookBeforeInstall(root, payload); },
+        [this, payload](navak::InstallLook look) {
+            switch (look.next()) {
+            case navak::InstallLook::Next::NoRoom:
+                RefuseWithoutRoom(look.room);
+                EndOperation();
+                return;
+            case navak::InstallLook::Next::AskToReinstall:
+                Reinstall(*payload);
+                return;
+            case navak::InstallLook::Next::CannotInstall:
+                FPlatform.dialogs.ShowMessage(navak::texts::kCannotInstall);
+                Label2->setVisible(false);
+                EndOperation();
+                return;
+            case navak::InstallLook::Next::WriteFresh:
+                InstallFresh(*payload);
+                return;
+            }
         });
 }
 
-void TForm1::Reinstall(std::span<const std::byte> Payload, const std::optional<navak::Room>& Room)
+void TForm1::Reinstall(std::span<const std::byte> Payload)
 {
-    if (RefuseWithoutRoom(Room)) {
-        EndOperation();
-        return;
-    }
     if (!Ask(navak::texts::kAlreadyInstalled)) {
         Label2->setVisible(false);
         EndOperation();
@@ -138,104 +114,55 @@ void TForm1::Reinstall(std::span<const std::byte> Payload, const std::optional<n
     SpeedButton1->setEnabled(false);
     SpeedButton2->setEnabled(false);
     StartAnimation(aviCopyFile);
-    OnCard<Outcome>(
-        [this, Payload] {
-            navak::Card& card = *FCard.Get();
-            Outcome outcome;
-            // Only now that the user said Yes: on No the card stays as it was.
-            card.ClearLeftovers();
-            // Counted again, with the leftovers' room given back: while the question waited,
-            // another program may have filled the card.
-            const std::optional<navak::Room> room = card.RoomToInstall(Payload.size());
-            if (room && !room->Fits()) {
-                outcome.noRoom = room;
-            } else {
-                card.MarkResourceDir();  // FAT alone keeps the bits; the phone does not depend on them
-                const bool oneAtATime = room && room->oneAtATime;
-                outcome.error = oneAtATime ? card.ReplaceFontsOneAtATime(Payload) : card.WriteFontSet(Payload);
-                if (!outcome.error)
-                    outcome.error = card.Flush();
-            }
-            outcome.released = FCard.Release();
-            return outcome;
-        },
-        [this](Outcome outcome) {
+    OnCard<navak::Outcome>(
+        Phase::Writing, [this, Payload] { return FOperation.Reinstall(Payload); },
+        [this](navak::Outcome outcome) {
             if (RefuseWithoutRoom(outcome.noRoom)) {
                 ReturnToIdle();
                 HandBack(outcome.released);
                 return;
             }
-            InstallDone(outcome.error, outcome.released, true);
+            InstallDone(outcome, true);
         });
 }
 
-void TForm1::InstallFresh(std::span<const std::byte> Payload, bool Opened, bool ResourceMade,
-                          const std::optional<navak::Room>& Room)
+void TForm1::InstallFresh(std::span<const std::byte> Payload)
 {
-    if (Opened && RefuseWithoutRoom(Room)) {
-        EndOperation();
-        return;
-    }
-    if (!ResourceMade) {
-        FPlatform.dialogs.ShowMessage(navak::texts::kCannotInstall);
-        Label2->setVisible(false);
-        EndOperation();
-        return;
-    }
     StartAnimation(aviCopyFile);
     SpeedButton1->setEnabled(false);
     SpeedButton2->setEnabled(false);
-    OnCard<Outcome>(
-        [this, Payload] {
-            navak::Card& card = *FCard.Get();
-            Outcome outcome;
-            outcome.error = card.CreateFontsDir();
-            if (!outcome.error) {
-                card.MarkResourceDir();  // as above
-                outcome.error = card.WriteFontSet(Payload);
-            }
-            if (outcome.error)
-                card.UndoFreshFolders();
-            else
-                outcome.error = card.Flush();
-            outcome.released = FCard.Release();
-            return outcome;
-        },
-        [this](Outcome outcome) { InstallDone(outcome.error, outcome.released, false); });
+    OnCard<navak::Outcome>(
+        Phase::Writing, [this, Payload] { return FOperation.InstallFresh(Payload); },
+        [this](navak::Outcome outcome) { InstallDone(outcome, false); });
 }
 
-void TForm1::InstallDone(const std::optional<navak::CardError>& Error, const navak::Status& Released, bool Reinstalled)
+void TForm1::InstallDone(const navak::Outcome& Outcome, bool Reinstalled)
 {
-    if (FailedOnCard(Error)) {
-        HandBack(Released);
+    if (FailedOnCard(Outcome.error)) {
+        HandBack(Outcome.released);
         return;
     }
-    // A progress run left over from an earlier operation may have moved the bar meanwhile.
+    // Whatever moved the bar while the question waited, the new run starts from 0.
     if (Reinstalled)
         ProgressBar1->setValue(0);
     Label2->setCaption(navak::texts::kInstalling);
-    HandOverToProgress(Released);
+    HandOverToProgress(Outcome.released);
 }
 
 void TForm1::SpeedButton2Click()
 {
-    if (FWorking)
+    if (Working())
         return;
     if (ComboBox1->currentIndex() < 0) {
         RefuseUnlistedDrive(navak::texts::kChooseDriveFromList);
         return;
     }
     OperationKind = 2;
-    FWorking = true;
     const QString root = ComboBox1->currentText();
-    // A drive no longer listed, or one whose folders are links or other things, holds nothing of ours.
-    OnCard<bool>(
-        [this, root] {
-            navak::Card* card = FCard.Open(root);
-            return card && card->FontsDirExists();
-        },
-        [this](bool present) {
-            if (!present) {
+    OnCard<navak::RemoveLook>(
+        Phase::Looking, [this, root] { return FOperation.LookBeforeRemove(root); },
+        [this](navak::RemoveLook look) {
+            if (!look.present) {
                 FPlatform.dialogs.ShowMessage(navak::texts::kNotPresent);
                 EndOperation();
                 return;
@@ -255,14 +182,9 @@ void TForm1::SpeedButton2Click()
 
 void TForm1::RemoveFromCard()
 {
-    OnCard<Outcome>(
-        [this] {
-            navak::Card& card = *FCard.Get();
-            card.ClearLeftovers();  // only now that the user said Yes
-            const navak::Card::Removal removal = card.RemoveFontSet();
-            return Outcome {removal.error, removal.fontLeft, FCard.Release()};
-        },
-        [this](Outcome outcome) {
+    OnCard<navak::Outcome>(
+        Phase::Writing, [this] { return FOperation.Remove(); },
+        [this](navak::Outcome outcome) {
             // A write-protected card lets every deletion fail quietly; never call that a removal.
             if (outcome.fontLeft) {
                 ReturnToIdle();

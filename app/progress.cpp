@@ -1,15 +1,12 @@
 // After the work: a fixed-length progress run, then the completion text, then the buttons.
-// The run measures nothing; the card is finished when it starts.
+// The run measures nothing; the card is finished when it starts, and a new operation ends it
+// (TForm1::Enter).
 
 #include "app/form1.h"
 #include "installer/texts.h"
 
 void TForm1::Timer1Timer()
 {
-    // A run left from an earlier operation waits while the card works, as it would on a window
-    // busy with the card.
-    if (FWorker.Busy())
-        return;
     const int position = ProgressBar1->value();
     if (position != 100) {
         ProgressBar1->setValue(position + 1);
@@ -27,10 +24,10 @@ void TForm1::Timer1Timer()
 
 void TForm1::Timer2Timer()
 {
-    if (FWorker.Busy())
-        return;
     SpeedButton1->setEnabled(true);
     SpeedButton2->setEnabled(true);
     Label4->setVisible(false);
     Timer2->stop();
+    if (CurrentPhase() == Phase::Progress)
+        Enter(Phase::Idle);
 }

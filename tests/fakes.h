@@ -81,8 +81,11 @@ public:
     Status Unmount(const Drive& drive) override
     {
         unmounts.append(drive.root);
+        if (onUnmount)
+            onUnmount();
         return unmountAnswer;
     }
+    std::function<void()> onUnmount;  // runs on the caller's thread, before the answer
     bool mountable = true;
     Status unmountAnswer;
     QStringList mounts, unmounts;

@@ -1,6 +1,6 @@
 #include "bench/installer/install_steps.h"
 
-#include "installer/card.h"
+#include "installer/operation.h"
 #include "installer/payload.h"
 #include "platform/posix_file_system.h"
 
@@ -49,10 +49,17 @@ public:
     }
 };
 
-std::unique_ptr<Card> OpenCard(FileSystem& files, const QString& root)
-{
-    return Card::Open(files, {{root, PosixFileSystem::DeviceOf(root).value_or(0)}}, root);
-}
+// The drive list as the program sees it when the card is the one removable drive there.
+class OneCard : public DriveList {
+public:
+    explicit OneCard(const QString& root)
+        : FDrive {root, PosixFileSystem::DeviceOf(root).value_or(0)}
+    { }
+    QList<Drive> RemovableDrives() override { return {FDrive}; }
+
+private:
+    Drive FDrive;
+};
 
 }  // namespace
 
@@ -61,35 +68,42 @@ QString InstallOnto(const QString& DriveRoot, int FontNumber, bool ReadBack)
     PosixFileSystem verified;
     WithoutReadBack unverified;
     FileSystem& files = ReadBack ? static_cast<FileSystem&>(verified) : unverified;
-    // The card calls a fresh install makes, in the window's order.
-    const std::unique_ptr<Card> card = OpenCard(files, DriveRoot);
-    if (!card)
-        return QStringLiteral("cannot open %1 as a card").arg(DriveRoot);
-    card->ClearLeftovers();
-    if (card->FontsDirExists())
-        return QStringLiteral("the fonts are already on %1").arg(DriveRoot);
+    OneCard drives(DriveRoot);
+    CardSession session(files, drives);
+    // The window's own operation, step by step, without its boxes.
+    CardOperation operation(session);
     const auto payload = FindFont(FontNumber);
     if (!payload)
         return QStringLiteral("font %1 not found").arg(FontNumber);
-    if (const auto room = card->RoomToInstall(payload->size()); room && !room->Fits())
-        return QStringLiteral("no room on %1").arg(DriveRoot);
-    if (!card->CreateResourceDir())
-        return QStringLiteral("cannot create the resource folder on %1").arg(DriveRoot);
-    std::optional<CardError> error = card->CreateFontsDir();
-    if (!error) {
-        card->MarkResourceDir();  // refused off FAT, as on any card here; its cost stays in the figure
-        error = card->WriteFontSet(*payload);
+    const InstallLook look = operation.LookBeforeInstall(DriveRoot, payload);
+    QString refused;
+    switch (look.next()) {
+    case InstallLook::Next::NoRoom:
+        refused = QStringLiteral("no room on %1").arg(DriveRoot);
+        break;
+    case InstallLook::Next::AskToReinstall:
+        refused = QStringLiteral("the fonts are already on %1").arg(DriveRoot);
+        break;
+    case InstallLook::Next::CannotInstall:
+        refused = QStringLiteral("cannot open %1 as a card, or create its resource folder").arg(DriveRoot);
+        break;
+    case InstallLook::Next::WriteFresh: {
+        const Outcome outcome = operation.InstallFresh(*payload);
+        return outcome.error ? DescribeError(*outcome.error) : QString();
     }
-    if (!error)
-        error = card->Flush();
-    return error ? DescribeError(*error) : QString();
+    }
+    (void)operation.Release();  // nothing of ours was left open on the card
+    return refused;
 }
 
 void RemoveInstall(const QString& DriveRoot)
 {
+    OneCard drives(DriveRoot);
     PosixFileSystem files;
-    if (const std::unique_ptr<Card> card = OpenCard(files, DriveRoot))
-        (void)card->RemoveFontSet();  // a bench card that keeps anything shows in the next install
+    CardSession session(files, drives);
+    CardOperation operation(session);
+    if (operation.LookBeforeRemove(DriveRoot).present)
+        (void)operation.Remove();  // a bench card that keeps anything shows in the next install
 }
 
 }  // namespace navak::bench

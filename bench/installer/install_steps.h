@@ -1,7 +1,7 @@
 #pragma once
-// The file work of one Install onto a card that has no "resource" folder yet: the card's own
-// calls in the window's order, without the window. The benchmarks time and weigh this and
-// nothing else.
+// The file work of one Install onto a card that has no "resource" folder yet: the window's own
+// operation (installer/operation.h), step by step, without the window's boxes. The benchmarks time
+// and weigh this and nothing else.
 
 #include <QString>
 
