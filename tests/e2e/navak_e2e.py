@@ -500,12 +500,17 @@ def payloads(resources):
     return fonts
 
 
+def holds_four_fonts(card, beside=()):
+    """The card's entries are the two folders, the four fonts' own names and `beside`: not the
+    moment when as many temporaries stand there, before they are put in place."""
+    expected = ["resource/", "resource/fonts/", *beside] + [f"resource/fonts/{name}" for name in FONT_FILES]
+    return sorted(card.entries()) == sorted(expected)
+
+
 def check_card_holds(card, payload, beside=()):
     """The card holds the four fonts, each `payload`, and nothing but `beside`."""
     fonts = card.fonts()
-    entries = card.entries()
-    expected = ["resource/", "resource/fonts/", *beside] + [f"resource/fonts/{name}" for name in FONT_FILES]
-    check(sorted(entries) == sorted(expected), f"the card holds {entries}")
+    check(holds_four_fonts(card, beside), f"the card holds {card.entries()}")
     for name in FONT_FILES:
         check((fonts / name).read_bytes() == payload, f"{name} differs from the chosen font")
 

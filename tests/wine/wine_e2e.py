@@ -134,7 +134,7 @@ def journey(arguments, screen):
 
     e2e.log("  install with the default font")
     app.click(e2e.INSTALL_BUTTON)
-    e2e.wait_until("the four fonts on E:", lambda: len(card.entries()) == 6, e2e.FEEDBACK)
+    e2e.wait_until("the four fonts on E:", lambda: e2e.holds_four_fonts(card), e2e.FEEDBACK)
     e2e.check_card_holds(card, payloads["FONT05"])
     frame = app.wait_state("the completion text", e2e.FEEDBACK, animation=False, status_text=True,
                            install_enabled=False)
@@ -158,7 +158,7 @@ def journey(arguments, screen):
     app = WineNavak(screen, arguments, arguments.artifacts / "navak.log")
     app.pick_card()
     app.click(e2e.INSTALL_BUTTON)
-    e2e.wait_until("the four fonts on E:", lambda: len(card.entries()) == 6, e2e.FEEDBACK)
+    e2e.wait_until("the four fonts on E:", lambda: e2e.holds_four_fonts(card), e2e.FEEDBACK)
     app.wait_idle()
     app.click(e2e.INSTALL_BUTTON)
     app.message_box("Confirm")
@@ -208,7 +208,7 @@ def alone(arguments, screen):
     check_see_through(app, screen.shot("alone-start"))
     app.pick_card()
     app.click(e2e.INSTALL_BUTTON)
-    e2e.wait_until("the four fonts on E:", lambda: len(card.entries()) == 6, e2e.FEEDBACK)
+    e2e.wait_until("the four fonts on E:", lambda: e2e.holds_four_fonts(card), e2e.FEEDBACK)
     e2e.check_card_holds(card, payloads["FONT05"])
     app.wait_state("the completion text", e2e.FEEDBACK, animation=False, status_text=True, install_enabled=False)
     app.wait_idle()
