@@ -2,8 +2,8 @@
 
 namespace navak {
 
-CardWorker::CardWorker(QObject* home)
-    : FHome(home)
+CardWorker::CardWorker(QObject* Home)
+    : FHome(Home)
 {
     FThread.setObjectName(QStringLiteral("card"));
     FOnThread.moveToThread(&FThread);

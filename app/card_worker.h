@@ -13,8 +13,8 @@ namespace navak {
 
 class CardWorker {
 public:
-    // `home` is where results are handed back: the window, whose thread runs its event loop.
-    explicit CardWorker(QObject* home);
+    // `Home` is where results are handed back: the window, whose thread runs its event loop.
+    explicit CardWorker(QObject* Home);
     CardWorker(const CardWorker&) = delete;
     CardWorker& operator=(const CardWorker&) = delete;
     // Waits for a step under way: a set is never left half-written because the window went.
@@ -23,20 +23,20 @@ public:
     // A step is under way; its result has not been handed back yet.
     bool Busy() const { return FBusy; }
 
-    template <typename Result> void Run(std::function<Result()> work, std::function<void(Result)> then)
+    template <typename Result> void Run(std::function<Result()> Work, std::function<void(Result)> Then)
     {
         FBusy = true;
         // Shared, so that the functors queued on both threads can be copied.
         auto result = std::make_shared<Result>();
         QMetaObject::invokeMethod(
             &FOnThread,
-            [this, result, work = std::move(work), then = std::move(then)] {
-                *result = work();
+            [this, result, Work = std::move(Work), Then = std::move(Then)] {
+                *result = Work();
                 QMetaObject::invokeMethod(
                     FHome,
-                    [this, result, then] {
+                    [this, result, Then] {
                         FBusy = false;
-                        then(std::move(*result));
+                        Then(std::move(*result));
                     },
                     Qt::QueuedConnection);
             },

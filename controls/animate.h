@@ -29,7 +29,7 @@ public:
     int CurrentFrame() const { return FFrame; }
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
+    void paintEvent(QPaintEvent* Event) override;
 
 private:
     int CommonAVIValue() const { return FCommonAVI; }

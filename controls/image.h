@@ -30,7 +30,7 @@ signals:
     void OnClick();
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
+    void paintEvent(QPaintEvent* Event) override;
 
 private:
     mutable QPixmap FPicture;

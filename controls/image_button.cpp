@@ -189,12 +189,12 @@ void TImageButton::leaveEvent(QEvent*)
     PointerCrossed(false);
 }
 
-void TImageButton::mouseMoveEvent(QMouseEvent* event)
+void TImageButton::mouseMoveEvent(QMouseEvent* Event)
 {
     // While a mouse button is held, Qt's implicit grab keeps enter and leave from us (it sends one
     // leave after the release), yet the look has to follow the pointer off the button and back on.
-    if (event->buttons() != Qt::NoButton)
-        PointerCrossed(rect().contains(event->position().toPoint()));
+    if (Event->buttons() != Qt::NoButton)
+        PointerCrossed(rect().contains(Event->position().toPoint()));
 }
 
 void TImageButton::PointerCrossed(bool Over)
@@ -215,28 +215,28 @@ void TImageButton::PointerCrossed(bool Over)
 // The button takes the mouse where the event says, in its own pixels: the button never moves
 // under the pointer, and under a reparenting window manager Qt's idea of where the window stands
 // can be stale (the window put at 0,0), which would put every release outside the button.
-void TImageButton::mousePressEvent(QMouseEvent* event)
+void TImageButton::mousePressEvent(QMouseEvent* Event)
 {
-    if (event->button() == Qt::LeftButton)
+    if (Event->button() == Qt::LeftButton)
         FClickPending = true;
-    const QPoint at = event->position().toPoint();
-    MouseDown(event->button(), event->modifiers(), at.x(), at.y());
+    const QPoint at = Event->position().toPoint();
+    MouseDown(Event->button(), Event->modifiers(), at.x(), at.y());
 }
 
-void TImageButton::mouseDoubleClickEvent(QMouseEvent* event)
+void TImageButton::mouseDoubleClickEvent(QMouseEvent* Event)
 {
     // The second press of a double click reaches the press handlers again, but its release is no
     // click. Qt has no "double" bit among the modifiers, so the handlers see an ordinary press.
-    if (event->button() == Qt::LeftButton)
+    if (Event->button() == Qt::LeftButton)
         FClickPending = false;
-    const QPoint at = event->position().toPoint();
-    MouseDown(event->button(), event->modifiers(), at.x(), at.y());
+    const QPoint at = Event->position().toPoint();
+    MouseDown(Event->button(), Event->modifiers(), at.x(), at.y());
 }
 
-void TImageButton::mouseReleaseEvent(QMouseEvent* event)
+void TImageButton::mouseReleaseEvent(QMouseEvent* Event)
 {
-    const bool left = event->button() == Qt::LeftButton;
-    const QPoint at = event->position().toPoint();
+    const bool left = Event->button() == Qt::LeftButton;
+    const QPoint at = Event->position().toPoint();
     const bool click = left && FClickPending && rect().contains(at);
     if (left)
         FClickPending = false;
@@ -247,7 +247,7 @@ void TImageButton::mouseReleaseEvent(QMouseEvent* event)
         if (!alive)
             return;
     }
-    MouseUp(event->button(), event->modifiers(), at.x(), at.y());
+    MouseUp(Event->button(), Event->modifiers(), at.x(), at.y());
 }
 
 void TImageButton::MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y)
@@ -293,10 +293,10 @@ void TImageButton::Click()
         emit OnClick();
 }
 
-void TImageButton::changeEvent(QEvent* event)
+void TImageButton::changeEvent(QEvent* Event)
 {
-    QWidget::changeEvent(event);
+    QWidget::changeEvent(Event);
     // Show the disabled look (and take its size) at once, not only when something else paints.
-    if (event->type() == QEvent::EnabledChange)
+    if (Event->type() == QEvent::EnabledChange)
         Paint();
 }

@@ -119,19 +119,19 @@ void TLabel::SetAccessibleRole(QAccessible::Role Role)
     setFocusPolicy(Role == QAccessible::Link ? Qt::TabFocus : Qt::NoFocus);
 }
 
-void TLabel::keyPressEvent(QKeyEvent* event)
+void TLabel::keyPressEvent(QKeyEvent* Event)
 {
-    const int key = event->key();
+    const int key = Event->key();
     if (FRole == QAccessible::Link && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)) {
         emit OnClick();
         return;
     }
-    MouseEvents::keyPressEvent(event);
+    MouseEvents::keyPressEvent(Event);
 }
 
-void TLabel::paintEvent(QPaintEvent* event)
+void TLabel::paintEvent(QPaintEvent* Event)
 {
-    MouseEvents::paintEvent(event);
+    MouseEvents::paintEvent(Event);
     if (!hasFocus())
         return;
     // A link reached with the keyboard shows where the keyboard is.
@@ -161,10 +161,10 @@ void TLabel::setFontColor(const QColor& Value)
     navak::SetOwnColor(*this, QPalette::WindowText, Value);
 }
 
-void TLabel::changeEvent(QEvent* event)
+void TLabel::changeEvent(QEvent* Event)
 {
     // A new face or size changes the text's extent; the box follows it.
-    if (event->type() == QEvent::FontChange)
+    if (Event->type() == QEvent::FontChange)
         FitToCaption();
-    QLabel::changeEvent(event);
+    QLabel::changeEvent(Event);
 }

@@ -13,10 +13,10 @@ namespace navak {
 // the control stands is reckoned from the window's widget, which takes each move at once, not
 // from the window under it, which learns of a move only when the server confirms it: between the
 // two, a drag's step would count twice.
-inline QPoint EventPosition(const QWidget* control, const QMouseEvent* event)
+inline QPoint EventPosition(const QWidget* Control, const QMouseEvent* Event)
 {
-    const QWidget* window = control->window();
-    return (event->globalPosition() - QPointF(window->pos() + control->mapTo(window, QPoint(0, 0)))).toPoint();
+    const QWidget* window = Control->window();
+    return (Event->globalPosition() - QPointF(window->pos() + Control->mapTo(window, QPoint(0, 0)))).toPoint();
 }
 
 // Put between a control and its Qt base: raises whichever of OnMouseDown, OnMouseMove, OnMouseUp
@@ -27,38 +27,38 @@ public:
     using Base::Base;
 
 protected:
-    void mousePressEvent(QMouseEvent* event) override
+    void mousePressEvent(QMouseEvent* Event) override
     {
         // A click is a press of the left button alone, released over the control.
-        FPressedLeft = event->button() == Qt::LeftButton && event->buttons() == Qt::LeftButton;
+        FPressedLeft = Event->button() == Qt::LeftButton && Event->buttons() == Qt::LeftButton;
         if constexpr (requires(Control * c) { c->OnMouseDown(Qt::LeftButton, Qt::NoModifier, 0, 0); }) {
-            const QPoint at = EventPosition(this, event);
-            emit Self()->OnMouseDown(event->button(), event->modifiers(), at.x(), at.y());
+            const QPoint at = EventPosition(this, Event);
+            emit Self()->OnMouseDown(Event->button(), Event->modifiers(), at.x(), at.y());
         }
     }
 
-    void mouseMoveEvent(QMouseEvent* event) override
+    void mouseMoveEvent(QMouseEvent* Event) override
     {
         if constexpr (requires(Control * c) { c->OnMouseMove(Qt::NoModifier, 0, 0); }) {
-            const QPoint at = EventPosition(this, event);
-            emit Self()->OnMouseMove(event->modifiers(), at.x(), at.y());
+            const QPoint at = EventPosition(this, Event);
+            emit Self()->OnMouseMove(Event->modifiers(), at.x(), at.y());
         } else {
-            Base::mouseMoveEvent(event);
+            Base::mouseMoveEvent(Event);
         }
     }
 
-    void mouseReleaseEvent(QMouseEvent* event) override
+    void mouseReleaseEvent(QMouseEvent* Event) override
     {
         const bool click =
-            FPressedLeft && event->button() == Qt::LeftButton && this->rect().contains(event->position().toPoint());
+            FPressedLeft && Event->button() == Qt::LeftButton && this->rect().contains(Event->position().toPoint());
         FPressedLeft = false;
         if constexpr (requires(Control * c) { c->OnClick(); }) {
             if (click)
                 emit Self()->OnClick();
         }
         if constexpr (requires(Control * c) { c->OnMouseUp(Qt::LeftButton, Qt::NoModifier, 0, 0); }) {
-            const QPoint at = EventPosition(this, event);
-            emit Self()->OnMouseUp(event->button(), event->modifiers(), at.x(), at.y());
+            const QPoint at = EventPosition(this, Event);
+            emit Self()->OnMouseUp(Event->button(), Event->modifiers(), at.x(), at.y());
         }
     }
 

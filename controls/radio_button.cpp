@@ -57,9 +57,9 @@ void TRadioButton::FollowCheck(bool Checked)
     setFocusPolicy(Checked ? Qt::StrongFocus : Qt::ClickFocus);
 }
 
-void TRadioButton::focusInEvent(QFocusEvent* event)
+void TRadioButton::focusInEvent(QFocusEvent* Event)
 {
     // Qt's own buttons hand the group's tab stop to whichever one takes the focus, checked or not,
     // so a press that slides off an unchecked choice would make it the stop. The check decides here.
-    QWidget::focusInEvent(event);
+    QWidget::focusInEvent(Event);
 }

@@ -16,7 +16,7 @@ public:
     void setColor(const QColor& Value);
 
 protected:
-    void focusInEvent(QFocusEvent* event) override;
+    void focusInEvent(QFocusEvent* Event) override;
 
 private:
     void FollowCheck(bool Checked);

@@ -8,13 +8,13 @@ TSpeedButton::TSpeedButton(QWidget* Owner)
     setFocusPolicy(Qt::TabFocus);
 }
 
-void TSpeedButton::keyPressEvent(QKeyEvent* event)
+void TSpeedButton::keyPressEvent(QKeyEvent* Event)
 {
     // Space is the base's already (press on the key, click on its release). Enter clicks at once, as
     // it does on a dialog's buttons.
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    if (Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter) {
         click();
         return;
     }
-    QToolButton::keyPressEvent(event);
+    QToolButton::keyPressEvent(Event);
 }

@@ -11,5 +11,5 @@ public:
     explicit TSpeedButton(QWidget* Owner = nullptr);
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
+    void keyPressEvent(QKeyEvent* Event) override;
 };

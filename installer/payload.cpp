@@ -9,19 +9,19 @@
 
 namespace navak {
 
-QString FontResourceName(int FontNumber)
+QString FontResourceName(int fontNumber)
 {
-    return QStringLiteral("font0") + QString::number(FontNumber);
+    return QStringLiteral("font0") + QString::number(fontNumber);
 }
 
 namespace {
 
-QString FindEntry(const QString& Folder, const QString& Name)
+QString FindEntry(const QString& folderPath, const QString& name)
 {
-    const QDir folder(Folder);
+    const QDir folder(folderPath);
     const QStringList entries = folder.entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
     for (const QString& entry : entries) {
-        if (entry.compare(Name, Qt::CaseInsensitive) == 0)
+        if (entry.compare(name, Qt::CaseInsensitive) == 0)
             return folder.filePath(entry);
     }
     return {};
@@ -29,12 +29,12 @@ QString FindEntry(const QString& Folder, const QString& Name)
 
 }  // namespace
 
-std::optional<std::span<const std::byte>> FindPayload(const QString& Type, const QString& Name)
+std::optional<std::span<const std::byte>> FindPayload(const QString& type, const QString& name)
 {
-    const QString folder = FindEntry(QStringLiteral(":/"), Type);
+    const QString folder = FindEntry(QStringLiteral(":/"), type);
     if (folder.isEmpty())
         return std::nullopt;
-    const QString path = FindEntry(folder, Name);
+    const QString path = FindEntry(folder, name);
     if (path.isEmpty())
         return std::nullopt;
     const QResource resource(path);
@@ -45,14 +45,14 @@ std::optional<std::span<const std::byte>> FindPayload(const QString& Type, const
     return std::span(reinterpret_cast<const std::byte*>(resource.data()), static_cast<std::size_t>(resource.size()));
 }
 
-std::optional<std::span<const std::byte>> FindFont(int FontNumber)
+std::optional<std::span<const std::byte>> FindFont(int fontNumber)
 {
-    return FindPayload(kFontResourceType, FontResourceName(FontNumber));
+    return FindPayload(kFontResourceType, FontResourceName(fontNumber));
 }
 
-QString PayloadFontName(int FontNumber)
+QString PayloadFontName(int fontNumber)
 {
-    const auto bytes = FindFont(FontNumber);
+    const auto bytes = FindFont(fontNumber);
     if (!bytes)
         return {};
     const QRawFont font(
@@ -76,9 +76,9 @@ QHash<QString, QString>& FacesToDraw()
 
 }  // namespace
 
-QString FaceToDraw(const QString& LayoutFace)
+QString FaceToDraw(const QString& layoutFace)
 {
-    return FacesToDraw().value(LayoutFace.toCaseFolded(), LayoutFace);
+    return FacesToDraw().value(layoutFace.toCaseFolded(), layoutFace);
 }
 
 void RegisterPayloadFonts()

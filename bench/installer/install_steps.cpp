@@ -63,29 +63,29 @@ private:
 
 }  // namespace
 
-QString InstallOnto(const QString& DriveRoot, int FontNumber, bool ReadBack)
+QString InstallOnto(const QString& driveRoot, int fontNumber, bool readBack)
 {
     PosixFileSystem verified;
     WithoutReadBack unverified;
-    FileSystem& files = ReadBack ? static_cast<FileSystem&>(verified) : unverified;
-    OneCard drives(DriveRoot);
+    FileSystem& files = readBack ? static_cast<FileSystem&>(verified) : unverified;
+    OneCard drives(driveRoot);
     CardSession session(files, drives);
     // The window's own operation, step by step, without its boxes.
     CardOperation operation(session);
-    const auto payload = FindFont(FontNumber);
+    const auto payload = FindFont(fontNumber);
     if (!payload)
-        return QStringLiteral("font %1 not found").arg(FontNumber);
-    const InstallLook look = operation.LookBeforeInstall(DriveRoot, payload);
+        return QStringLiteral("font %1 not found").arg(fontNumber);
+    const InstallLook look = operation.LookBeforeInstall(driveRoot, payload);
     QString refused;
     switch (look.next()) {
     case InstallLook::Next::NoRoom:
-        refused = QStringLiteral("no room on %1").arg(DriveRoot);
+        refused = QStringLiteral("no room on %1").arg(driveRoot);
         break;
     case InstallLook::Next::AskToReinstall:
-        refused = QStringLiteral("the fonts are already on %1").arg(DriveRoot);
+        refused = QStringLiteral("the fonts are already on %1").arg(driveRoot);
         break;
     case InstallLook::Next::CannotInstall:
-        refused = QStringLiteral("cannot open %1 as a card, or create its resource folder").arg(DriveRoot);
+        refused = QStringLiteral("cannot open %1 as a card, or create its resource folder").arg(driveRoot);
         break;
     case InstallLook::Next::WriteFresh: {
         const Outcome outcome = operation.InstallFresh(*payload);
@@ -96,13 +96,13 @@ QString InstallOnto(const QString& DriveRoot, int FontNumber, bool ReadBack)
     return refused;
 }
 
-void RemoveInstall(const QString& DriveRoot)
+void RemoveInstall(const QString& driveRoot)
 {
-    OneCard drives(DriveRoot);
+    OneCard drives(driveRoot);
     PosixFileSystem files;
     CardSession session(files, drives);
     CardOperation operation(session);
-    if (operation.LookBeforeRemove(DriveRoot).present)
+    if (operation.LookBeforeRemove(driveRoot).present)
         (void)operation.Remove();  // a bench card that keeps anything shows in the next install
 }
 

@@ -7,12 +7,12 @@
 
 namespace navak::bench {
 
-// DriveRoot ends in a separator, as the drive list gives it. Returns an empty string on success,
+// `driveRoot` ends in a separator, as the drive list gives it. Returns an empty string on success,
 // otherwise what went wrong.
-// `ReadBack` false leaves out the read-back of the written fonts, to weigh what it costs.
-QString InstallOnto(const QString& DriveRoot, int FontNumber, bool ReadBack = true);
+// `readBack` false leaves out the read-back of the written fonts, to weigh what it costs.
+QString InstallOnto(const QString& driveRoot, int fontNumber, bool readBack = true);
 
 // Takes away what InstallOnto made, so that the next run starts from a card without the folders.
-void RemoveInstall(const QString& DriveRoot);
+void RemoveInstall(const QString& driveRoot);
 
 }  // namespace navak::bench
