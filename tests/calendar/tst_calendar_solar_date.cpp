@@ -120,7 +120,7 @@ void TestSolarDate::toSolarDate_data()
     row("2079-03-21", 2079, 3, 21, 65414, "1458-1-1");
     row("day 30 of month 12 2081-03-20", 2081, 3, 20, 66143, "1459-12-30");
     row("2081-03-21", 2081, 3, 21, 66144, "1460-1-1");
-    // 2100 has no 29 February; the scheme's own leap rule goes on, so from then on the new year comes a day later.
+    // 2100 has no 29 February; the scheme's own leap rule goes on, so from 2101 the new year comes a day later.
     row("2101-03-21", 2101, 3, 21, 73444, "1479-12-30");
     row("2101-03-22", 2101, 3, 22, 73445, "1480-1-1");
     row("2200-12-31", 2200, 12, 31, 109864, "1579-10-9");
