@@ -134,7 +134,7 @@ else
   printf '%s\n' "${skipped[@]}"
 fi
 if [ "$(id -u)" -ne 0 ] && printf '%s\n' "${skipped[@]}" | grep -q '^SKIPPED'; then
-  echo "(the tests of the real card, udisks, the virtual machine and the packages need root: run"
+  echo "(the tests of the real card, of udisks and of the virtual machine need root: run"
   echo " 'sudo bash scripts/test.sh' for the full suite; docs/testing.md)"
 fi
 echo
