@@ -105,7 +105,7 @@ else
   status=${PIPESTATUS[0]}
   if [ "$status" -eq 77 ]; then
     why=$(grep '^SKIP' "$log" | head -n 1 | sed 's/^SKIP:* *//')
-    record "Windows (build-windows/)" skipped "${why:-see above}"
+    record "Windows (build-windows/)" skipped "${why:-see above}; how to go on: above, and docs/windows.md"
   elif [ "$status" -ne 0 ]; then
     broke "Windows (build-windows/)" "the build or its packages failed (see above)"
   else
