@@ -86,7 +86,7 @@ private:
     void UpdateSeeThroughMask();
     void FollowScale();
     void ScreenChanged(QScreen* Screen);
-    QString PersianWeekdayName();
+    QString PersianWeekdayName(const QDate& Today);
     bool RefuseWithoutRoom(const std::optional<navak::Room>& Room);
     bool FailedOnCard(const std::optional<navak::CardError>& Error);
     void ReturnToIdle();

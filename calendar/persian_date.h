@@ -20,8 +20,8 @@ QString WeekdayName(int Number);
 int SundayFirstWeekday(const QDate& date);
 
 // The date label's text: weekday name, ",", day, " ", month name, ",", year, with ASCII digits. The
-// weekday is passed in rather than derived from the date, because it comes from its own reading of the
-// clock.
+// weekday is passed in rather than derived from the date: it follows the Gregorian day the clock read,
+// not the solar date, which the scheme sometimes puts a day off.
 QString PersianDateCaption(const QString& weekdayName, const SolarDate& date);
 
 }  // namespace navak

@@ -1,6 +1,7 @@
 #include "calendar/solar_date.h"
 
 #include <array>
+#include <cstdint>
 
 namespace navak {
 
@@ -21,6 +22,79 @@ constexpr uint16_t FirstSolarYear = 1278;
 constexpr uint16_t Low16(uint32_t Value)
 {
     return static_cast<uint16_t>(Value & 0xFFFFu);
+}
+
+bool IsGregorianLeapYear(uint32_t Year)
+{
+    return (Year % 4 == 0 && Year % 100 != 0) || Year % 400 == 0;
+}
+
+bool IsValidGregorianDate(uint16_t Year, uint16_t Month, uint16_t Day)
+{
+    constexpr std::array<uint16_t, 12> Lengths = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (Month < 1 || Month > 12 || Day < 1)
+        return false;
+    return Day <= Lengths[Month - 1] + (Month == 2 && IsGregorianLeapYear(Year) ? 1 : 0);
+}
+
+// Days from 1 March of year 0 of the proleptic Gregorian calendar, so that a leap day ends its year.
+constexpr int64_t GregorianDayNumber(int64_t Year, int64_t Month, int64_t Day)
+{
+    if (Month <= 2)
+        --Year;
+    const int64_t Era = Year / 400;
+    const int64_t YearOfEra = Year - Era * 400;
+    const int64_t DayOfYear = (153 * (Month > 2 ? Month - 3 : Month + 9) + 2) / 5 + Day - 1;
+    return Era * 146097 + YearOfEra * 365 + YearOfEra / 4 - YearOfEra / 100 + DayOfYear;
+}
+
+// 7 October 2078 is the first day whose day number no longer fits in 16 bits. Taken as it was, it
+// read 1278-1-0 and the footer went back two centuries; from it on the days are counted from the
+// one before it instead, 6 October 2078 being 1457-7-14.
+constexpr int64_t FirstDayPastTheScheme = GregorianDayNumber(2078, 10, 7);
+constexpr SolarDate FirstSolarDayPastTheScheme = {1457, 7, 15};
+
+// The leap rule the scheme keeps up to 2078: day 30 of month 12 falls on 20 March of the Gregorian
+// years that leave 1 when divided by four, the month 12 of solar year SolarYear + 622.
+bool HasThirtiethOfMonth12(uint32_t SolarYear)
+{
+    return (SolarYear + 622) % 4 == 1;
+}
+
+uint32_t SolarMonthLength(uint32_t SolarYear, uint32_t Month)
+{
+    if (Month <= 6)
+        return 31;
+    if (Month <= 11)
+        return 30;
+    return HasThirtiethOfMonth12(SolarYear) ? 30 : 29;
+}
+
+uint32_t SolarYearLength(uint32_t SolarYear)
+{
+    return HasThirtiethOfMonth12(SolarYear) ? 366 : 365;
+}
+
+// The solar date Days days after 1457-7-15, one day after the other.
+SolarDate SolarDaysPastTheScheme(uint32_t Days)
+{
+    uint32_t Year = FirstSolarDayPastTheScheme.SolarYear;
+    // Days since the first of the year: six months of 31 days and 14 days lie before 1457-7-15.
+    uint32_t Left = Days + 6 * 31 + FirstSolarDayPastTheScheme.SolarDay - 1;
+    // Every four years hold one year with a thirtieth of month 12.
+    constexpr uint32_t FourYears = 4 * 365 + 1;
+    Year += Left / FourYears * 4;
+    Left %= FourYears;
+    while (Left >= SolarYearLength(Year)) {
+        Left -= SolarYearLength(Year);
+        ++Year;
+    }
+    uint32_t Month = 1;
+    while (Left >= SolarMonthLength(Year, Month)) {
+        Left -= SolarMonthLength(Year, Month);
+        ++Month;
+    }
+    return SolarDate {static_cast<uint16_t>(Year), static_cast<uint16_t>(Month), static_cast<uint16_t>(Left + 1)};
 }
 
 }  // namespace
@@ -61,6 +135,12 @@ void SplitSolarDays(uint16_t R, uint16_t& YearCount, uint16_t& SplitMonth, uint1
 
 SolarDate ToSolarDate(uint16_t Year, uint16_t Month, uint16_t Day)
 {
+    if (IsValidGregorianDate(Year, Month, Day)) {
+        const int64_t Past = GregorianDayNumber(Year, Month, Day) - FirstDayPastTheScheme;
+        if (Past >= 0)
+            return SolarDaysPastTheScheme(static_cast<uint32_t>(Past));
+    }
+
     const auto YearOffset = static_cast<uint16_t>(Year - 1900);
     uint32_t SolarDayNumber =
         GregorianDayCount(YearOffset, static_cast<uint8_t>(Month), static_cast<uint8_t>(Day)) + Origin;

@@ -13,8 +13,9 @@ struct SolarDate {
     uint16_t SolarDay;
 };
 
-// Converts a local Gregorian date. Never fails: every input gives some date, and the day number wraps at
-// 16 bits (7 October 2078 gives 1278-1-0).
+// Converts a local Gregorian date. Never fails: every input gives some date. From 7 October 2078 (1457-7-15),
+// where the scheme's 16-bit day number would start again from 0, each day is the one after the day before
+// it, month 12 having its thirtieth day in the years the scheme gave it one.
 SolarDate ToSolarDate(uint16_t Year, uint16_t Month, uint16_t Day);
 
 // Days since 1 January 1900 (which is 0), every Gregorian year counted as 365 days. All of March 2004

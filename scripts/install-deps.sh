@@ -17,14 +17,14 @@ run_packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   # Qt's Persian Yes, No and OK; the window on Wayland.
   qt6-translations-l10n qt6-wayland
-  # No display: the window on a virtual screen, photographed.
-  xvfb xauth xdotool imagemagick
+  # No display: the window on a virtual screen, on a coloured ground (xsetroot), photographed.
+  xvfb xauth xdotool imagemagick x11-xserver-utils
   # cpack -G DEB
   dpkg-dev file
 )
 test_packages=(
   libfreetype-dev libbenchmark-dev libicu-dev libxcb1-dev hyperfine time
-  x11-utils x11-xserver-utils openbox
+  x11-utils openbox
   weston at-spi2-core python3-pyatspi dbus
   dosfstools e2fsprogs util-linux mount python3 strace
   # The drive list beside a real udisks2 of its own: a private bus, udevd and udisksd (tests/udisks/).

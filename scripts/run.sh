@@ -14,7 +14,9 @@ fi
 shot="$PWD/build/navak-screenshot.png"
 # The window goes by its desktop entry's name.
 name=$(sed -n 's/^Name=//p' resources/linux/navak.desktop.in | head -1)
+# On a coloured ground, so that the window's see-through corners show as such.
 xvfb-run -a -s "-screen 0 1024x768x24 -noreset" bash -c '
+  xsetroot -solid "#3a7d44"
   build/navak & app=$!
   for _ in $(seq 50); do xdotool search --name "^$2\$" >/dev/null 2>&1 && break; sleep 0.1; done
   sleep 1

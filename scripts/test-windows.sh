@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The Windows part of the test command: cross-builds navak.exe, its tests and its packages
+# The Windows part of the test command, on its own (scripts/test.sh takes the same two steps and
+# reads CTest's results itself): cross-builds navak.exe, its tests and its packages
 # (scripts/build-windows.sh), then runs the Windows tests under Wine: the card and platform tests
 # on a removable Wine drive, the controls, the real window on a virtual X screen, the one program
 # alone, the zip and the setup. Where this machine cannot cross-build or run Wine, or has neither Qt

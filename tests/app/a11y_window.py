@@ -63,6 +63,12 @@ def wait_for(what, predicate):
     raise AssertionError(f"waited in vain for {what}")
 
 
+def vanished(error):
+    """Whether an AT-SPI call failed because its node was destroyed meanwhile."""
+    message = str(error)
+    return "No such object path" in message or "org.freedesktop.DBus.Error.UnknownObject" in message
+
+
 def descendants(node):
     for index in range(node.childCount):
         child = node.getChildAtIndex(index)
@@ -116,6 +122,7 @@ def main():
     try:
         os.environ["DISPLAY"] = display
         import pyatspi
+        from gi.repository import GLib
 
         desktop = pyatspi.Registry.getDesktop(0)
 
@@ -178,10 +185,22 @@ def main():
                             str(extents.y + extents.height // 2), "click", "1"], env=environment, check=True)
 
             def box():
-                for index in range(app.childCount):
-                    node = app.getChildAtIndex(index)
-                    if node is not None and node.getRole() in (pyatspi.ROLE_ALERT, pyatspi.ROLE_DIALOG):
-                        return node
+                # The box is torn down while it is read: a node that is no longer there (the
+                # accessibility bus answers "No such object path") is a box that is gone.
+                try:
+                    count = app.childCount
+                except GLib.GError as error:
+                    if vanished(error):
+                        return None
+                    raise
+                for index in range(count):
+                    try:
+                        node = app.getChildAtIndex(index)
+                        if node is not None and node.getRole() in (pyatspi.ROLE_ALERT, pyatspi.ROLE_DIALOG):
+                            return node
+                    except GLib.GError as error:
+                        if not vanished(error):
+                            raise
                 return None
 
             alert = wait_for_or_none(box)

@@ -205,6 +205,11 @@ private slots:
             QTest::keyClick(QApplication::focusWidget(), keys.key(), keys.keyboardModifiers());
         QCOMPARE(window.form.isVisible(), open);
         QCOMPARE(window.form.Help->isVisible(), about);
+        // Install and Remove are greyed while the about panel covers them.
+        if (open) {
+            QCOMPARE(window.form.SpeedButton1->isEnabled(), !about);
+            QCOMPARE(window.form.SpeedButton2->isEnabled(), !about);
+        }
     }
 
     void titleButtonsArePushButtonsWithAPressAction_data()

@@ -14,8 +14,9 @@ const QString kThursday1Mehr1389 =
     QStringLiteral(u"\u067E\u0646\u062C\u200C\u0634\u0646\u0628\u0647,1 \u0645\u0647\u0631,1389");
 const QString kTuesday29Esfand1390 =
     QStringLiteral(u"\u0633\u0647\u200C\u0634\u0646\u0628\u0647,29 \u0627\u0633\u0641\u0646\u062F,1390");
-const QString kSunday29Esfand1383 =
-    QStringLiteral(u"\u064A\u0643\u200C\u0634\u0646\u0628\u0647,29 \u0627\u0633\u0641\u0646\u062F,1383");
+const QString kSaturday29Esfand1383 =
+    QStringLiteral(u"\u0634\u0646\u0628\u0647,29 \u0627\u0633\u0641\u0646\u062F,1383");
+const QString kFriday15Mehr1457 = QStringLiteral(u"\u062C\u0645\u0639\u0647,15 \u0645\u0647\u0631,1457");
 
 QDateTime At(int year, int month, int day, QTime time = QTime(12, 0))
 {
@@ -141,9 +142,11 @@ private slots:
         QTest::newRow("one-digit day") << QList<QDateTime> {At(2010, 9, 23)} << kThursday1Mehr1389;
         QTest::newRow("weekday from the clock, not the date")
             << QList<QDateTime> {At(2012, 3, 20)} << kTuesday29Esfand1390;
-        QTest::newRow("midnight between the two readings")
+        // The clock is read once: a second reading just past midnight must not lend its weekday.
+        QTest::newRow("read just before midnight")
             << QList<QDateTime> {At(2005, 3, 19, QTime(23, 59, 59, 999)), At(2005, 3, 20, QTime(0, 0))}
-            << kSunday29Esfand1383;
+            << kSaturday29Esfand1383;
+        QTest::newRow("past the 16-bit day number") << QList<QDateTime> {At(2078, 10, 7)} << kFriday15Mehr1457;
     }
     void dateCaption()
     {
@@ -154,7 +157,31 @@ private slots:
         window.clock.calls = 0;
         window.form.FormActivate();
         QCOMPARE(window.form.Label6->Caption(), caption);
-        QCOMPARE(window.clock.calls, 2);
+        QCOMPARE(window.clock.calls, 1);
+    }
+
+    // A window left open across midnight shows the new day once the user comes back to it from
+    // another window (here one of the test's own, which takes the focus as another program's would).
+    void dateIsReadAgainWhenTheWindowIsActivatedAgain()
+    {
+        TestWindow window;
+        window.form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window.form));
+        QCOMPARE(window.form.Label6->Caption(), kSunday30Esfand1383);
+
+        QWidget other;
+        other.resize(100, 100);
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        QVERIFY(!window.form.isActiveWindow());
+        window.clock.times = {At(2010, 9, 23)};
+        window.clock.calls = 0;
+        QCOMPARE(window.form.Label6->Caption(), kSunday30Esfand1383);
+
+        window.form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window.form));
+        QCOMPARE(window.form.Label6->Caption(), kThursday1Mehr1389);
     }
 
     void titleStripDragsTheWindow_data()
@@ -263,6 +290,10 @@ private slots:
         QCOMPARE(window.shell.opened.size(), 1);
         QCOMPARE(window.shell.opened[0].toString(),
                  QStringLiteral("mailto:") + form.lbEmail->Caption() + QStringLiteral("?subject=farsi navak"));
+        // What the mail program is handed: the space of the subject as %20, which every mail program
+        // reads as a space (a "+" would stay a plus in a mailto: link).
+        QCOMPARE(window.shell.opened[0].toEncoded(),
+                 "mailto:" + form.lbEmail->Caption().toLatin1() + "?subject=farsi%20navak");
         QVERIFY(form.lbEmail->Caption().endsWith(QStringLiteral("example.org")));
     }
 

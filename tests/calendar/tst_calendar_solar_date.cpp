@@ -28,10 +28,13 @@ QString Text(const SolarDate& date)
 }
 
 // The next day of the scheme's calendar when nothing is patched: six months of 31 days, five of 30,
-// and 29 days in month 12 (day 30 of month 12 is always followed by the new year).
-SolarDate NextSolarDay(const SolarDate& date)
+// and 29 days in month 12 (day 30 of month 12 is always followed by the new year). With
+// thirtiethOfMonth12, month 12 has 30 days where it ends in a Gregorian year that leaves 1 when
+// divided by four, as 20 March of those years is day 30 up to 2078.
+SolarDate NextSolarDay(const SolarDate& date, bool thirtiethOfMonth12 = false)
 {
-    const uint16_t length = date.SolarMonth <= 6 ? 31 : date.SolarMonth <= 11 ? 30 : 29;
+    const bool longMonth12 = thirtiethOfMonth12 && (date.SolarYear + 622) % 4 == 1;
+    const uint16_t length = date.SolarMonth <= 6 ? 31 : date.SolarMonth <= 11 ? 30 : longMonth12 ? 30 : 29;
     if (date.SolarDay < length)
         return {date.SolarYear, date.SolarMonth, static_cast<uint16_t>(date.SolarDay + 1)};
     if (date.SolarMonth < 12)
@@ -57,6 +60,7 @@ private slots:
     void splitSolarDays_data();
     void splitSolarDays();
     void followsDayByDayFrom1900To2078();
+    void goesOnDayByDayFrom2078To2200();
     void partsFromStandardCalendarOnlyOnKnownDays();
 };
 
@@ -108,10 +112,18 @@ void TestSolarDate::toSolarDate_data()
     row("2012-04-01", 2012, 4, 1, 40970, "1391-1-13");
     row("1992-04-01", 1992, 4, 1, 33670, "1371-1-13");
 
-    // The day number is 16 bits wide and starts again at 0.
+    // The 16-bit day number would start again at 0 on 7 October 2078 (1278-1-0); the days go on instead.
     row("2078-10-06", 2078, 10, 6, 65248, "1457-7-14");
-    row("wrap 2078-10-07", 2078, 10, 7, 65249, "1278-1-0");
-    row("2078-10-08", 2078, 10, 8, 65250, "1278-1-1");
+    row("no wrap 2078-10-07", 2078, 10, 7, 65249, "1457-7-15");
+    row("2078-10-08", 2078, 10, 8, 65250, "1457-7-16");
+    row("2079-03-20", 2079, 3, 20, 65413, "1457-12-29");
+    row("2079-03-21", 2079, 3, 21, 65414, "1458-1-1");
+    row("day 30 of month 12 2081-03-20", 2081, 3, 20, 66143, "1459-12-30");
+    row("2081-03-21", 2081, 3, 21, 66144, "1460-1-1");
+    // 2100 has no 29 February; the scheme's own leap rule goes on, so from 2101 the new year comes a day later.
+    row("2101-03-21", 2101, 3, 21, 73444, "1479-12-30");
+    row("2101-03-22", 2101, 3, 22, 73445, "1480-1-1");
+    row("2200-12-31", 2200, 12, 31, 109864, "1579-10-9");
 
     // Years before 1900 wrap through the unsigned 16-bit offset: 1897 is 65533, which leaves 1 when
     // divided by four, so January still gets the following-year correction.
@@ -229,6 +241,29 @@ void TestSolarDate::followsDayByDayFrom1900To2078()
                                  .arg(date.toString(Qt::ISODate), Text(current), Text(previous), Text(expected))));
         previous = current;
     }
+}
+
+// From 6 October 2078 (1457-7-14) every day is the one after the day before it: no year 1278, no day
+// 0, month 12 with its thirtieth day every fourth year as before, and Gregorian 29 February a day like
+// any other.
+void TestSolarDate::goesOnDayByDayFrom2078To2200()
+{
+    const QDate first(2078, 10, 6);
+    const QDate last(2200, 12, 31);
+    SolarDate previous = Convert(first);
+    QCOMPARE(Text(previous), QStringLiteral("1457-7-14"));
+    int thirtieths = 0;
+    for (QDate date = first.addDays(1); date <= last; date = date.addDays(1)) {
+        const SolarDate current = Convert(date);
+        const SolarDate expected = NextSolarDay(previous, true);
+        if (Key(current) != Key(expected))
+            QFAIL(qPrintable(QStringLiteral("%1 gives %2 after %3, expected %4")
+                                 .arg(date.toString(Qt::ISODate), Text(current), Text(previous), Text(expected))));
+        thirtieths += current.SolarMonth == 12 && current.SolarDay == 30;
+        previous = current;
+    }
+    // 1459, 1463, .. 1575: 20 March 2081, .. 2097, then 21 March 2101, .. 2197.
+    QCOMPARE(thirtieths, 30);
 }
 
 // Against the standard Solar Hijri calendar from 1990 to 2030: where the scheme is a day behind it shows

@@ -31,6 +31,9 @@ done
 rm -rf "$work"
 mkdir -p "$work/card"
 export NAVAK_CARD_ROOT="$work/card" NAVAK_CARD_FS="$fs" NAVAK_CARD_IMAGE="$work/card.img"
+# mkfs.fat and mkfs.exfat live in sbin, which a plain user's PATH lacks: without it the skip would
+# name a package that is installed rather than the root that card_vm.sh needs.
+PATH="$PATH:/usr/sbin:/sbin"
 case "$fs" in
     vfat)
         command -v mkfs.fat >/dev/null || { echo "SKIP: card_test: no mkfs.fat (Debian package dosfstools)"; exit 77; }
