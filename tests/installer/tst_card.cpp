@@ -414,6 +414,10 @@ private slots:
         const std::optional<Room> with = card.Open(files)->RoomToInstall(size);
         QVERIFY(without && with);
         QCOMPARE(with->needed, without->needed);
+#ifdef Q_OS_WIN
+        // Windows' file layer does not say what a file takes (SpaceTakenBy), so there nothing counts.
+        ours = false;
+#endif
         if (ours)
             QVERIFY(with->free >= without->free + hidden.size() * std::uint64_t(size));
         else
