@@ -12,9 +12,9 @@ caught.
 Before any fault, each test that a fault names (`e2e`, `windows`) runs alone on the unchanged code,
 as the runner later runs it: one that fails so cannot run alone (it needs what another test makes),
 and is reported. A fault that no test catches while one it names cannot run alone is reported
-CANNOT JUDGE and counts as not caught. The check means most on a fresh DIR: a build that earlier runs used may hold what a
-test needs. --every-test-alone runs every test of the Linux build alone, each in turn, reports those
-that fail, and stops there.
+CANNOT JUDGE and counts as not caught. The check means most on a fresh DIR: a build that earlier
+runs used may hold what a test needs. --every-test-alone runs every test of the Linux build alone,
+each in turn from the last to the first, reports those that fail, and stops there.
 
 The copy and its build live in DIR (default build-mutants/); the checkout is never changed."""
 
@@ -145,7 +145,8 @@ def main():
     parser.add_argument("--linux-only", action="store_true",
                         help="leave out the faults in code that only the Windows build compiles")
     parser.add_argument("--every-test-alone", action="store_true",
-                        help="run every test of the Linux build alone, each in turn, report those that fail, and stop")
+                        help="run every test of the Linux build alone, each in turn from the last, report those that fail, "
+                             "and stop")
     parser.add_argument("--jobs", default="2,2", metavar="B,T",
                         help="jobs for each build of the copy and for its fast suite (default 2,2)")
     arguments = parser.parse_args()
@@ -170,7 +171,8 @@ def main():
         print(f"the unchanged sources do not build; see {log}")
         return 2
     if arguments.every_test_alone:
-        every = names(build, ".", log)
+        # Last first: a test that needs what one before it in ctest's order makes finds it missing.
+        every = names(build, ".", log)[::-1]
         alone = failing_alone(build, every, log)
         print(f"{len(every) - len(alone)} of {len(every)} tests pass run alone in "
               f"{time.monotonic() - started:.0f} s; log in {log}")
