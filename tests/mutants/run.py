@@ -153,6 +153,7 @@ def main():
     build_jobs, _, test_jobs = arguments.jobs.partition(",")
     JOBS.update(build=f"-j{int(build_jobs)}", test=f"-j{int(test_jobs or build_jobs)}")
 
+    arguments.build = arguments.build.resolve()  # every command runs in the checkout
     source, build, log = arguments.build / "src", arguments.build / "build", arguments.build / "mutants.log"
     arguments.build.mkdir(parents=True, exist_ok=True)
     log.write_text("")
