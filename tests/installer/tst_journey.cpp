@@ -389,26 +389,28 @@ private slots:
     {
         QTest::addColumn<QString>("call");  // the call that fails, at its `nth` time
         QTest::addColumn<int>("nth");
+        QTest::addColumn<int>("newFonts");  // how many names, in install order, hold the new font
         QTest::addColumn<QStringList>("holdingNew");  // as the box lists them
         const QString italic = QStringLiteral("Sans-Serif_Latin-Italic.ttf");
         const QString regular = QStringLiteral("Sans-Serif_Latin-Regular.ttf");
         const QString bold = QStringLiteral("Sans-Serif_Latin-Bold.ttf");
         const QString flush = QStringLiteral("FlushFileSystem resource/fonts");
         const QString write = QStringLiteral("CreateFile resource/fonts/.");
-        QTest::newRow("the flush after the first font") << flush << 1 << QStringList {italic};
-        QTest::newRow("the flush after the second font") << flush << 2 << QStringList {italic, regular};
-        QTest::newRow("the flush after the third font") << flush << 3 << QStringList {italic, regular, bold};
-        QTest::newRow("the flush after the fourth font") << flush << 4 << QStringList();
-        QTest::newRow("the write of the first font") << write << 1 << QStringList();
-        QTest::newRow("the write of the second font") << write << 2 << QStringList {italic};
-        QTest::newRow("the write of the fourth font") << write << 4 << QStringList {italic, regular, bold};
+        QTest::newRow("the flush after the first font") << flush << 1 << 1 << QStringList {italic};
+        QTest::newRow("the flush after the second font") << flush << 2 << 2 << QStringList {italic, regular};
+        QTest::newRow("the flush after the third font") << flush << 3 << 3 << QStringList {italic, regular, bold};
+        QTest::newRow("the flush after the fourth font") << flush << 4 << 4 << QStringList();
+        QTest::newRow("the write of the first font") << write << 1 << 0 << QStringList();
+        QTest::newRow("the write of the second font") << write << 2 << 1 << QStringList {italic};
+        QTest::newRow("the write of the fourth font") << write << 4 << 3 << QStringList {italic, regular, bold};
         QTest::newRow("the rename of the third font")
-            << QStringLiteral("Rename resource/fonts/.") << 3 << QStringList {italic, regular};
+            << QStringLiteral("Rename resource/fonts/.") << 3 << 2 << QStringList {italic, regular};
     }
     void cutShortOneAtATimeNamesTheMixExactly()
     {
         QFETCH(QString, call);
         QFETCH(int, nth);
+        QFETCH(int, newFonts);
         QFETCH(QStringList, holdingNew);
         TestWindow window;
         Installed(window, Payload(1));
@@ -435,12 +437,10 @@ private slots:
         }
         QCOMPARE(listed, holdingNew);
         QCOMPARE(box.contains(QStringLiteral("mixed"), Qt::CaseInsensitive), !holdingNew.isEmpty());
-        // Every name holds a whole font: the new one where the box says so, else the old one.
-        const bool wholeNewSet = call == QStringLiteral("FlushFileSystem resource/fonts") && nth == 4;
-        for (const QString& name : navak::kInstallOrder) {
-            const bool isNew = wholeNewSet || holdingNew.contains(name);
-            QCOMPARE(ReadAll(navak::FontFilePath(window.FontsDir(), name)), isNew ? Payload(5) : Payload(1));
-        }
+        // Every name holds a whole font: the first ones the new font, the others the old one.
+        for (int i = 0; i < int(navak::kInstallOrder.size()); ++i)
+            QCOMPARE(ReadAll(navak::FontFilePath(window.FontsDir(), navak::kInstallOrder[i])),
+                     i < newFonts ? Payload(5) : Payload(1));
         QCOMPARE(QDir(window.FontsDir()).entryList(QDir::Files | QDir::Hidden).size(), 4);
         QVERIFY(window.Idle());
     }
