@@ -80,8 +80,9 @@ def names(build, expression, log):
 
 
 def failing_alone(build, tests, log):
-    """Of `tests`, each run on its own (with the fixtures it declares), those that fail."""
-    return [name for name in tests if failing(build, log, ["-R", only([name])])]
+    """Of `tests`, each run on its own (with the fixtures it declares), those that fail; the log
+    says why."""
+    return [name for name in tests if failing(build, log, ["--output-on-failure", "-R", only([name])])]
 
 
 def build_windows(source, build, tests, log):
