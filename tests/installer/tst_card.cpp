@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -336,36 +337,91 @@ private slots:
         QVERIFY(card.OutsideUntouched());
     }
 
-    // The one-at-a-time way cut short (a card that fills during the writes) leaves every name
-    // holding a whole font, but a mix of old and new: the error says which names hold the new one.
+    // The one-at-a-time way cut short (a card that fills during the writes, a flush that fails)
+    // leaves every name holding a whole font, but a mix of old and new: the error says which names
+    // hold the new one, and a whole new set, even one whose last flush failed, is not called mixed.
     void oneAtATimeCutShortNamesTheMix_data()
     {
-        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("fault");  // the call that fails, at its `nth` time
+        QTest::addColumn<int>("nth");
         QTest::addColumn<int>("replaced");  // how many names, in install order, hold the new font
-        QTest::newRow("the first write fails") << "CreateFile resource/fonts/.Sans-Serif_Latin-Italic.ttf." << 0;
-        QTest::newRow("the third write fails") << "CreateFile resource/fonts/.Sans-Serif_Latin-Bold.ttf." << 2;
+        QTest::newRow("the first write fails") << "CreateFile resource/fonts/.Sans-Serif_Latin-Italic.ttf." << 1 << 0;
+        QTest::newRow("the third write fails") << "CreateFile resource/fonts/.Sans-Serif_Latin-Bold.ttf." << 1 << 2;
         QTest::newRow("the last read-back fails")
-            << "VerifyFile resource/fonts/.Sans-Serif_Latin-BoldItalic.ttf." << 3;
+            << "VerifyFile resource/fonts/.Sans-Serif_Latin-BoldItalic.ttf." << 1 << 3;
+        QTest::newRow("the flush after the first font fails") << "FlushFileSystem resource/fonts" << 1 << 1;
+        QTest::newRow("the flush after the third font fails") << "FlushFileSystem resource/fonts" << 3 << 3;
+        QTest::newRow("the flush after the fourth font fails") << "FlushFileSystem resource/fonts" << 4 << 4;
     }
     void oneAtATimeCutShortNamesTheMix()
     {
         QFETCH(QString, fault);
+        QFETCH(int, nth);
         QFETCH(int, replaced);
         Fixture card;
         card.Installed(kOldFont);
         RecordingFileSystem files;
-        files.fail = FailWhere(fault, ENOSPC);
+        files.fail = [&, seen = 0](const QString& call) mutable -> std::optional<Status> {
+            if (!call.startsWith(fault) || ++seen != nth)
+                return std::nullopt;
+            return Status::Failure(ENOSPC, qt_error_string(ENOSPC));
+        };
         const QByteArray payload = Payload();
         const std::optional<CardError> error = card.Open(files)->ReplaceFontsOneAtATime(Bytes(payload));
         QVERIFY(error);
-        QCOMPARE(error->newFontIn, kNames.first(replaced));
+        const QStringList mixed = replaced < kNames.size() ? kNames.first(replaced) : QStringList();
+        QCOMPARE(error->newFontIn, mixed);
         QCOMPARE(card.Fonts(), Sorted(kNames));
         for (int i = 0; i < kNames.size(); ++i)
             QCOMPARE(ReadAll(card.OnCard("resource/fonts/" + kNames[i])), i < replaced ? payload : kOldFont);
+        // The text names the font whose step failed, then, after its word of a mixed set, the names
+        // holding the new font.
         const QString told = DescribeError(*error);
-        QCOMPARE(told.contains("mixed set"), replaced > 0);
-        for (int i = 0; i < kNames.size(); ++i)
-            QCOMPARE(told.count(kNames[i]), i < replaced || i == replaced ? 1 : 0);
+        const qsizetype mix = told.indexOf("mixed set");
+        QCOMPARE(mix >= 0, !mixed.isEmpty());
+        const int failing = fault.startsWith("FlushFileSystem") ? replaced - 1 : replaced;
+        QVERIFY(told.left(mix).contains(kNames[failing]));
+        QStringList listed;
+        static const QRegularExpression fontName("Sans-Serif_Latin-[A-Za-z]+\\.ttf");
+        for (const QRegularExpressionMatch& match : fontName.globalMatch(mix >= 0 ? told.mid(mix) : QString()))
+            listed.append(match.captured());
+        QCOMPARE(listed, mixed);
+    }
+
+    // Only our own temporaries count as room: a user's hidden files in `fonts` (a backup copy, a
+    // Mac's `._` files) are not ours to clear and free nothing.
+    void roomCountsOnlyOurLeftovers_data()
+    {
+        QTest::addColumn<QStringList>("hidden");
+        QTest::addColumn<bool>("ours");
+        QTest::newRow("a killed run's temporaries")
+            << QStringList {TemporaryNameFor(kNames[0]), TemporaryNameFor(kNames[3])} << true;
+        QTest::newRow("a user's backup and a Mac's files")
+            << QStringList {".Sans-Serif_Latin-Regular.ttf.backup", "._Sans-Serif_Latin-Regular.ttf"} << false;
+    }
+    void roomCountsOnlyOurLeftovers()
+    {
+        QFETCH(QStringList, hidden);
+        QFETCH(bool, ours);
+        Fixture card;
+        card.Installed(kOldFont);
+        RecordingFileSystem files;
+        files.space = Folder::Space {10000000, 512};  // the same free space, with and without them
+        const std::size_t size = Payload().size();
+        const std::optional<Room> without = card.Open(files)->RoomToInstall(size);
+        for (const QString& name : hidden)
+            QVERIFY(Write(card.OnCard("resource/fonts/" + name), Payload()));
+        const std::optional<Room> with = card.Open(files)->RoomToInstall(size);
+        QVERIFY(without && with);
+        QCOMPARE(with->needed, without->needed);
+#ifdef Q_OS_WIN
+        // Windows' file layer does not say what a file takes (SpaceTakenBy), so there nothing counts.
+        ours = false;
+#endif
+        if (ours)
+            QVERIFY(with->free >= without->free + hidden.size() * std::uint64_t(size));
+        else
+            QCOMPARE(with->free, without->free);
     }
 
     // The rename of a new font into its name fails: whatever the card held, none, some or all of

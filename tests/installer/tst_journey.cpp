@@ -10,6 +10,7 @@
 
 #include "platform/session_end.h"
 
+#include <QRegularExpression>
 #include <QSemaphore>
 
 #include <csignal>
@@ -271,16 +272,34 @@ private slots:
         QCOMPARE(ReadAll(backup), QByteArray("the user's"));
     }
 
-    // A card filled by a killed run's temporaries: the room they take counts as free, and they are
-    // cleared before the first write, so a re-install that fits only in their room goes ahead.
-    void leftoversMakeRoom()
+    // Hidden files in `fonts` as room. A killed run's temporaries count as free and are cleared
+    // before the first write, so a re-install that fits only in their room goes ahead. A user's
+    // hidden files (a backup copy, a Mac's `._` files) are not ours and free nothing: on a card that
+    // has room only if they did, the room box shows and everything stays.
+    void onlyOurLeftoversMakeRoom_data()
     {
+        QTest::addColumn<QStringList>("hidden");  // in `fonts`, each the size of the new font
+        QTest::addColumn<bool>("ours");
+        QStringList temporaries;  // killed after its four writes
+        for (const QString& name : navak::kInstallOrder)
+            temporaries.append(navak::TemporaryNameFor(name));
+        QTest::newRow("a killed run's temporaries") << temporaries << true;
+        QTest::newRow("a user's backup and a Mac's files")
+            << QStringList {QStringLiteral(".Sans-Serif_Latin-Regular.ttf.backup"),
+                            QStringLiteral("._Sans-Serif_Latin-Regular.ttf"), QStringLiteral("._Sans-Serif_Latin-Bold.ttf"),
+                            QStringLiteral("._Sans-Serif_Latin-Italic.ttf")}
+            << false;
+    }
+    void onlyOurLeftoversMakeRoom()
+    {
+        QFETCH(QStringList, hidden);
+        QFETCH(bool, ours);
         TestWindow window;
         const QByteArray font = Payload(5);
         Installed(window, Payload(1));
-        for (const QString& name : navak::kInstallOrder)  // killed after its four writes
-            QVERIFY(Write(navak::FontFilePath(window.FontsDir(), navak::TemporaryNameFor(name)), font));
-        // Without the leftovers' room, not even one font would fit.
+        for (const QString& name : hidden)
+            QVERIFY(Write(navak::FontFilePath(window.FontsDir(), name), font));
+        // Without the hidden files' room, not even one font would fit.
         navak::RecordingFileSystem::Capacity card {window.card.path()};
         card.bytes = card.Used() + card.Taking(std::uint64_t(font.size())) / 2;
         window.files.capacity = card;
@@ -289,12 +308,24 @@ private slots:
         window.form.SpeedButton1->click();
         window.Settle();
 
-        QCOMPARE(window.dialogs.Texts(Kind::Confirm).size(), 1);
-        QCOMPARE(window.dialogs.Texts(Kind::Message), QStringList());
         QCOMPARE(window.dialogs.Texts(Kind::Error), QStringList());
-        QVERIFY(window.form.Timer1->isActive());
-        QVERIFY(HoldsSet(window, font));
-        QCOMPARE(QDir(window.FontsDir()).entryList(QDir::Files | QDir::Hidden).size(), 4);
+        if (ours) {
+            QCOMPARE(window.dialogs.Texts(Kind::Confirm).size(), 1);
+            QCOMPARE(window.dialogs.Texts(Kind::Message), QStringList());
+            QVERIFY(window.form.Timer1->isActive());
+            QVERIFY(HoldsSet(window, font));
+            QCOMPARE(QDir(window.FontsDir()).entryList(QDir::Files | QDir::Hidden).size(), 4);
+            return;
+        }
+        QCOMPARE(window.dialogs.Texts(Kind::Confirm), QStringList());
+        QCOMPARE(window.dialogs.Texts(Kind::Message).size(), 1);
+        QVERIFY(window.dialogs.Texts(Kind::Message)[0].startsWith(QStringLiteral("فضاي خالي رم گوشي کافي نيست\n")));
+        QVERIFY(HoldsSet(window, Payload(1)));
+        for (const QString& name : hidden)
+            QCOMPARE(ReadAll(navak::FontFilePath(window.FontsDir(), name)), font);
+        QCOMPARE(QDir(window.FontsDir()).entryList(QDir::Files | QDir::Hidden).size(), 4 + hidden.size());
+        QVERIFY(window.files.Calls(QStringLiteral("CreateFile")).isEmpty());
+        QVERIFY(window.Idle());
     }
 
     // A card holding a set with room for one more font but not for a second set: the fonts are
@@ -349,6 +380,69 @@ private slots:
         }
         QCOMPARE(steps.join(u' '),
                  QStringLiteral("CreateFile Rename CreateFile Rename CreateFile Rename CreateFile Rename"));
+    }
+
+    // The one-at-a-time re-install cut short at each of its steps: the error box names exactly the
+    // fonts that hold the new font by then, each of which does, and the others hold the old one. A
+    // whole new set, even one whose last flush failed, is never called mixed.
+    void cutShortOneAtATimeNamesTheMixExactly_data()
+    {
+        QTest::addColumn<QString>("call");  // the call that fails, at its `nth` time
+        QTest::addColumn<int>("nth");
+        QTest::addColumn<int>("newFonts");  // how many names, in install order, hold the new font
+        QTest::addColumn<QStringList>("holdingNew");  // as the box lists them
+        const QString italic = QStringLiteral("Sans-Serif_Latin-Italic.ttf");
+        const QString regular = QStringLiteral("Sans-Serif_Latin-Regular.ttf");
+        const QString bold = QStringLiteral("Sans-Serif_Latin-Bold.ttf");
+        const QString flush = QStringLiteral("FlushFileSystem resource/fonts");
+        const QString write = QStringLiteral("CreateFile resource/fonts/.");
+        QTest::newRow("the flush after the first font") << flush << 1 << 1 << QStringList {italic};
+        QTest::newRow("the flush after the second font") << flush << 2 << 2 << QStringList {italic, regular};
+        QTest::newRow("the flush after the third font") << flush << 3 << 3 << QStringList {italic, regular, bold};
+        QTest::newRow("the flush after the fourth font") << flush << 4 << 4 << QStringList();
+        QTest::newRow("the write of the first font") << write << 1 << 0 << QStringList();
+        QTest::newRow("the write of the second font") << write << 2 << 1 << QStringList {italic};
+        QTest::newRow("the write of the fourth font") << write << 4 << 3 << QStringList {italic, regular, bold};
+        QTest::newRow("the rename of the third font")
+            << QStringLiteral("Rename resource/fonts/.") << 3 << 2 << QStringList {italic, regular};
+    }
+    void cutShortOneAtATimeNamesTheMixExactly()
+    {
+        QFETCH(QString, call);
+        QFETCH(int, nth);
+        QFETCH(int, newFonts);
+        QFETCH(QStringList, holdingNew);
+        TestWindow window;
+        Installed(window, Payload(1));
+        window.files.space = navak::Folder::Space {700000, 512};  // room for one font, not for a set
+        window.files.fail = [&, seen = 0](const QString& line) mutable -> std::optional<navak::Status> {
+            if (!line.startsWith(call) || ++seen != nth)
+                return std::nullopt;
+            return navak::Status::Failure(EIO, qt_error_string(EIO));
+        };
+        window.dialogs.answers = {true};
+        window.PickCard();
+        window.form.SpeedButton1->click();
+        window.Settle();
+
+        QCOMPARE(window.dialogs.Texts(Kind::Error).size(), 1);
+        const QString box = window.dialogs.Texts(Kind::Error)[0];
+        // The names the box lists as holding the new font: those after its word of a mixed set.
+        const qsizetype mixed = box.indexOf(QStringLiteral("mixed set"));
+        QStringList listed;
+        if (mixed >= 0) {
+            static const QRegularExpression fontName(QStringLiteral("Sans-Serif_Latin-[A-Za-z]+\\.ttf"));
+            for (const QRegularExpressionMatch& match : fontName.globalMatch(box.mid(mixed)))
+                listed.append(match.captured());
+        }
+        QCOMPARE(listed, holdingNew);
+        QCOMPARE(box.contains(QStringLiteral("mixed"), Qt::CaseInsensitive), !holdingNew.isEmpty());
+        // Every name holds a whole font: the first ones the new font, the others the old one.
+        for (int i = 0; i < int(navak::kInstallOrder.size()); ++i)
+            QCOMPARE(ReadAll(navak::FontFilePath(window.FontsDir(), navak::kInstallOrder[i])),
+                     i < newFonts ? Payload(5) : Payload(1));
+        QCOMPARE(QDir(window.FontsDir()).entryList(QDir::Files | QDir::Hidden).size(), 4);
+        QVERIFY(window.Idle());
     }
 };
 

@@ -3,12 +3,13 @@
 #
 #   navak_add_vm_card_test(<name> FS <vfat|exfat> COMMAND <command> [<arg>...]
 #                          [HOST_CHECK <command> [<arg>...]] [SIZE_MB <n>] [CUT_ON <text>]
-#                          [DRIVE_OPTIONS <qemu -drive options>]
+#                          [DRIVE_OPTIONS <qemu -drive options>] [DEVICE_MAPPER]
 #                          [ENVIRONMENT <VAR=value>...] [GUEST_TIMEOUT <s>] [TIMEOUT <s>])
 #
 # Each run formats a fresh image (vfat: FAT32), runs COMMAND in the guest with the card mounted at
 # $NAVAK_CARD_ROOT, unmounts it, then runs HOST_CHECK on the host. DRIVE_OPTIONS go on the card's
-# -drive, e.g. QEMU's throttling for a card as slow as a phone's. Both see NAVAK_CARD_ROOT,
+# -drive, e.g. QEMU's throttling for a card as slow as a phone's. DEVICE_MAPPER mounts the card
+# through a device-mapper device named in $NAVAK_CARD_MAPPER, whose table COMMAND may swap. Both see NAVAK_CARD_ROOT,
 # NAVAK_CARD_FS and NAVAK_CARD_IMAGE. Commands may be generator expressions
 # ($<TARGET_FILE:tst_installer_card>). The guest gets what navak_add_test gives a test (offscreen
 # Qt, fatal warnings, a runtime folder) plus ENVIRONMENT: card_vm.sh passes NAVAK_*, QT_* and the
@@ -16,7 +17,7 @@
 set(NAVAK_VM_DIR ${CMAKE_CURRENT_LIST_DIR})
 
 function(navak_add_vm_card_test name)
-  cmake_parse_arguments(ARG "" "FS;SIZE_MB;GUEST_TIMEOUT;TIMEOUT;CUT_ON;DRIVE_OPTIONS" "COMMAND;HOST_CHECK;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "DEVICE_MAPPER" "FS;SIZE_MB;GUEST_TIMEOUT;TIMEOUT;CUT_ON;DRIVE_OPTIONS" "COMMAND;HOST_CHECK;ENVIRONMENT" ${ARGN})
   if(NOT ARG_FS MATCHES "^(vfat|exfat)$" OR NOT ARG_COMMAND)
     message(FATAL_ERROR "navak_add_vm_card_test(${name}): FS vfat or exfat and a COMMAND are needed")
   endif()
@@ -37,6 +38,9 @@ function(navak_add_vm_card_test name)
   endif()
   if(ARG_DRIVE_OPTIONS)
     list(APPEND check --drive-options ${ARG_DRIVE_OPTIONS})
+  endif()
+  if(ARG_DEVICE_MAPPER)
+    list(APPEND check --device-mapper)
   endif()
   foreach(word IN LISTS ARG_HOST_CHECK)
     list(APPEND check --check ${word})

@@ -4,7 +4,7 @@
 # guest is gone and the image is all that is left.
 #
 #   card_test.sh --fs vfat|exfat --work DIR [--size-mb N] [--cut-on TEXT] [--drive-options OPTS]
-#                [--check WORD]... -- command [args...]
+#                [--device-mapper] [--check WORD]... -- command [args...]
 #
 # vfat makes FAT32, as phone cards carry; exfat, as larger cards do. The command and the check see
 # NAVAK_CARD_ROOT (the card's mount point), NAVAK_CARD_FS and NAVAK_CARD_IMAGE. The check's words
@@ -13,7 +13,7 @@
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 
-fs="" work="" size_mb=64 check=() cut=() drive=()
+fs="" work="" size_mb=64 check=() cut=() drive=() mapper=()
 while [ $# -gt 0 ]; do
     case "$1" in
         --fs) fs="${2:?}"; shift 2 ;;
@@ -22,6 +22,7 @@ while [ $# -gt 0 ]; do
         --check) check+=("${2:?}"); shift 2 ;;
         --cut-on) cut=(--cut-on "${2:?}"); shift 2 ;;
         --drive-options) drive=(--drive-options "${2:?}"); shift 2 ;;
+        --device-mapper) mapper=(--device-mapper); shift ;;
         --) shift; break ;;
         *) echo "card_test: unknown option $1" >&2; exit 2 ;;
     esac
@@ -48,7 +49,7 @@ case "$fs" in
 esac
 
 status=0
-"$here/card_vm.sh" --image "$NAVAK_CARD_IMAGE" --mount "$NAVAK_CARD_ROOT" --fs "$fs" "${cut[@]}" "${drive[@]}" -- "$@" || status=$?
+"$here/card_vm.sh" --image "$NAVAK_CARD_IMAGE" --mount "$NAVAK_CARD_ROOT" --fs "$fs" "${cut[@]}" "${drive[@]}" "${mapper[@]}" -- "$@" || status=$?
 [ $status -eq 0 ] && [ ${#check[@]} -gt 0 ] && { "${check[@]}" || status=$?; }
 # A failed run keeps its image for a look with mtools or fsck; a passed one leaves no 64 MiB behind.
 [ $status -ne 0 ] || rm -f "$NAVAK_CARD_IMAGE"

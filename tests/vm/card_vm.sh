@@ -33,6 +33,9 @@ usage: card_vm.sh --image CARD.img --mount /host/folder [options] -- command [ar
                     more options for the card's -drive, e.g. QEMU's own throttling
                     (throttling.bps-write=1048576,throttling.bps-read=2097152): a card as slow
                     as a phone's
+  --device-mapper   put the card behind a device-mapper device (a linear table over the disk, named
+                    in NAVAK_CARD_MAPPER) that the command may reload, e.g. with dm-flakey to make
+                    the card return other bytes than were written; needs the host's dmsetup
   --cut-on TEXT     kill the guest (SIGKILL: a power cut, or a card pulled, as the guest sees it)
                     as soon as the command prints a line holding TEXT; exit 0 once it is cut
   --verbose         say how long the boot and the command took
@@ -45,6 +48,7 @@ skip() { echo "SKIP: card_vm: $*"; exit 77; }
 die() { echo "card_vm: $*" >&2; exit 2; }
 
 image="" mount_dir="" fs="" options="" drive_options="" read_only=0 console_copy="" verbose=0 memory=512 cut_on=""
+mapper=""
 cache="${NAVAK_VM_CACHE:-${XDG_CACHE_HOME:-${HOME:-/root}/.cache}/navak-vm}"
 kernel="${NAVAK_VM_KERNEL:-}"
 timeout_s="${NAVAK_VM_TIMEOUT:-180}"
@@ -64,6 +68,7 @@ while [ $# -gt 0 ]; do
         --console) console_copy="${2:?}"; shift 2 ;;
         --cut-on) cut_on="${2:?}"; shift 2 ;;
         --drive-options) drive_options="${2:?}"; shift 2 ;;
+        --device-mapper) mapper=navak-card; shift ;;
         --verbose) verbose=1; shift ;;
         --) shift; break ;;
         *) usage ;;
@@ -90,6 +95,7 @@ if [ -z "$kernel" ]; then
 fi
 [ -n "$kernel" ] || skip "no kernel in /boot with its modules (Debian package linux-image-amd64)"
 [ -r "$kernel" ] || skip "cannot read the kernel $kernel"
+[ -z "$mapper" ] || [ -x /usr/sbin/dmsetup ] || skip "no /usr/sbin/dmsetup for --device-mapper (Debian package dmsetup)"
 kernel_version="${kernel##*/vmlinuz-}"
 [ -d "/lib/modules/$kernel_version" ] || skip "no modules for kernel $kernel_version in /lib/modules"
 
@@ -105,6 +111,7 @@ esac
 # 9p, FAT and exFAT. Kept per kernel version and per content of what goes in, so a changed init or
 # module list builds a new one.
 modules=(virtio_pci virtio_blk 9pnet_virtio 9p vfat exfat nls_cp437 nls_ascii nls_utf8)
+[ -z "$mapper" ] || modules+=(dm_mod dm_flakey)
 key="$({ cat "$here/guest_init.sh"; echo "${modules[*]}"; sha256sum "$busybox"; } | sha256sum | cut -c1-12)"
 initramfs="$cache/initramfs-$kernel_version-$key.cpio.gz"
 if [ ! -f "$initramfs" ]; then
@@ -155,6 +162,7 @@ trap 'rm -rf "$job"' EXIT
 
 # The command finds the card where tests look for it, unless told otherwise.
 export NAVAK_CARD_ROOT="${NAVAK_CARD_ROOT:-$mount_dir}" NAVAK_CARD_FS="$fs"
+[ -z "$mapper" ] || export NAVAK_CARD_MAPPER="$mapper"
 quote() { printf "'%s'" "${1//\'/\'\\\'\'}"; }
 card_options="$options"
 [ $read_only = 1 ] && card_options="ro${card_options:+,$card_options}"
@@ -162,6 +170,7 @@ card_options="$options"
     echo "card_fs=$(quote "$fs")"
     echo "card_mount=$(quote "$mount_dir")"
     echo "card_options=$(quote "$card_options")"
+    echo "card_mapper=$(quote "$mapper")"
 } >"$job/guest.conf"
 {
     echo "cd $(quote "$PWD") || exit 125"

@@ -39,9 +39,6 @@ done
 # virtio_blk probes as it loads, but give the node a moment on a slow host.
 tries=50
 while [ ! -b /dev/vda ] && [ $tries -gt 0 ]; do sleep 0.1; tries=$((tries - 1)); done
-card="/host$card_mount"
-mount -t "$card_fs" ${card_options:+-o "$card_options"} /dev/vda "$card" || fail "mounting the $card_fs card on $card_mount failed"
-
 # What programs in the chroot expect to find; these mounts are the guest's own, the host's stay as
 # they are.
 mount -t proc proc /host/proc
@@ -51,6 +48,18 @@ mkdir -p /host/dev/pts /host/dev/shm
 mount -t devpts devpts /host/dev/pts
 mount -t tmpfs shm /host/dev/shm
 
+# Behind device-mapper where the host asked for it: a linear table the command may swap for a
+# misbehaving one (dm-flakey's). The host's dmsetup, with no udev in the guest to make the nodes.
+device=/dev/vda
+dmsetup() { DM_DISABLE_UDEV=1 chroot /host /usr/sbin/dmsetup "$@"; }
+if [ -n "$card_mapper" ]; then
+    dmsetup create "$card_mapper" --table "0 $(blockdev --getsz /dev/vda) linear /dev/vda 0" ||
+        fail "device-mapper's $card_mapper over the card could not be made"
+    device="/dev/mapper/$card_mapper"
+fi
+card="/host$card_mount"
+mount -t "$card_fs" ${card_options:+-o "$card_options"} "$device" "$card" || fail "mounting the $card_fs card on $card_mount failed"
+
 cut -d' ' -f1 /proc/uptime >"/host$job/uptime-start"
 chroot /host /usr/bin/env -i /bin/sh "$job/run.sh" >"/host$job/stdout" 2>"/host$job/stderr"
 echo $? >"/host$job/rc"
@@ -59,9 +68,12 @@ cut -d' ' -f1 /proc/uptime >"/host$job/uptime-end"
 # Whatever the command left running would keep the card busy.
 kill -9 -1 2>/dev/null
 sleep 0.1
-umount /host/dev/shm /host/dev/pts /host/dev /host/sys /host/proc
 sync
 umount "$card" || fail "unmounting the card failed; the image may be inconsistent"
+if [ -n "$card_mapper" ]; then
+    dmsetup remove "$card_mapper" || fail "device-mapper's $card_mapper could not be taken down"
+fi
+umount /host/dev/shm /host/dev/pts /host/dev /host/sys /host/proc
 echo clean >"/host$job/card-unmounted"
 sync
 poweroff -f

@@ -19,6 +19,7 @@
 #include "installer/card.h"
 #include "installer/payload.h"
 #include "tests/fakes.h"
+#include "tests/vm/guest_card.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -31,6 +32,8 @@
 #include <cstdlib>
 
 using namespace navak;
+using guest::Fail;
+using guest::OpenCard;
 
 namespace {
 
@@ -40,20 +43,6 @@ namespace {
     std::fflush(stdout);
     for (;;)
         ::pause();
-}
-
-[[noreturn]] void Fail(const char* what)
-{
-    std::fprintf(stderr, "card_power_cut: %s\n", what);
-    std::exit(1);
-}
-
-std::unique_ptr<Card> OpenCard(FileSystem& files, const QString& root)
-{
-    std::unique_ptr<Card> card = Card::Open(files, {FakeDriveList::FolderAsDrive(root)}, root + u'/');
-    if (!card)
-        Fail("the card cannot be opened");
-    return card;
 }
 
 std::span<const std::byte> Font(int number)
