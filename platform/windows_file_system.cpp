@@ -143,6 +143,8 @@ public:
 
     Status VerifyFile(const QString& name, std::span<const std::byte> data) override
     {
+        if (!IsPlainName(name))
+            return Failure(ERROR_INVALID_NAME);
         // No buffering: the reads come from the card, not from what the cache still holds.
         HANDLE file = CreateFileW(Wide(Path(name)), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                   FILE_FLAG_NO_BUFFERING | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
@@ -192,6 +194,26 @@ public:
     // is written through; flushing a whole volume would take an administrator's handle.
     Status FlushFileSystem() override { return {}; }
 
+    std::uint64_t SpaceTakenBy(const QString& name) override
+    {
+        if (!IsPlainName(name))
+            return 0;
+        // Attributes only, and the name itself: a link under it is never followed to what it names.
+        HANDLE file = CreateFileW(Wide(Path(name)), FILE_READ_ATTRIBUTES,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                  FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        if (file == INVALID_HANDLE_VALUE)
+            return 0;
+        FILE_ATTRIBUTE_TAG_INFO tag {};
+        FILE_STANDARD_INFO standard {};
+        const bool plainFile = GetFileInformationByHandleEx(file, FileAttributeTagInfo, &tag, sizeof tag)
+            && !(tag.FileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT))
+            && GetFileInformationByHandleEx(file, FileStandardInfo, &standard, sizeof standard) && !standard.Directory;
+        CloseHandle(file);
+        // The clusters the file holds on the volume, which is what deleting it frees.
+        return plainFile ? std::uint64_t(standard.AllocationSize.QuadPart) : 0;
+    }
+
     std::optional<Space> FreeSpace() override
     {
         DWORD sectorsPerCluster = 0, bytesPerSector = 0, freeClusters = 0, clusters = 0;
@@ -203,6 +225,8 @@ public:
                       std::max<std::uint64_t>(1, std::uint64_t(sectorsPerCluster) * bytesPerSector)};
     }
 
+    // A serial of 0 is one the drive list could not read: the volume found now is the card, and
+    // every folder opened from it later must lie on that same volume.
     static std::unique_ptr<Folder> OpenVerified(const QString& path, DWORD serial, Status& status)
     {
         HANDLE handle = CreateFileW(Wide(path), FILE_LIST_DIRECTORY, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
@@ -212,17 +236,19 @@ public:
             return nullptr;
         }
         BY_HANDLE_FILE_INFORMATION info {};
-        if (!GetFileInformationByHandle(handle, &info) || info.dwVolumeSerialNumber != serial
+        if (!GetFileInformationByHandle(handle, &info)
+            || (serial != kUnknownSerial && info.dwVolumeSerialNumber != serial)
             || (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
             status = Failure(ERROR_NOT_SAME_DEVICE);
             CloseHandle(handle);
             return nullptr;
         }
         status = {};
-        return std::make_unique<WindowsFolder>(handle, path, serial);
+        return std::make_unique<WindowsFolder>(handle, path, info.dwVolumeSerialNumber);
     }
 
 private:
+    static constexpr DWORD kUnknownSerial = 0;
     QString Path(const QString& name) const { return FPath + name; }
 
     HANDLE FHandle;
