@@ -199,19 +199,18 @@ public:
         if (!IsPlainName(name))
             return 0;
         // Attributes only, and the name itself: a link under it is never followed to what it names.
-        HANDLE file = CreateFileW(Wide(Path(name)), FILE_READ_ATTRIBUTES,
-                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                  FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-        if (file == INVALID_HANDLE_VALUE)
+        HANDLE entry =
+            CreateFileW(Wide(Path(name)), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                        nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        if (entry == INVALID_HANDLE_VALUE)
             return 0;
-        FILE_ATTRIBUTE_TAG_INFO tag {};
         FILE_STANDARD_INFO standard {};
-        const bool plainFile = GetFileInformationByHandleEx(file, FileAttributeTagInfo, &tag, sizeof tag)
-            && !(tag.FileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT))
-            && GetFileInformationByHandleEx(file, FileStandardInfo, &standard, sizeof standard) && !standard.Directory;
-        CloseHandle(file);
-        // The clusters the file holds on the volume, which is what deleting it frees.
-        return plainFile ? std::uint64_t(standard.AllocationSize.QuadPart) : 0;
+        const bool isFile =
+            GetFileInformationByHandleEx(entry, FileStandardInfo, &standard, sizeof standard) && !standard.Directory;
+        CloseHandle(entry);
+        // The clusters the entry holds on the volume, which is what deleting it frees; a link's are
+        // its own, never those of what it names.
+        return isFile ? std::uint64_t(standard.AllocationSize.QuadPart) : 0;
     }
 
     std::optional<Space> FreeSpace() override
