@@ -4,6 +4,7 @@ images are the picture at 16, 24, 32, 48 and 256 pixels, each with 32 bits per p
 channel), and a version block (VERSIONINFO) whose fixed file version is the one given.
 
     pe_resources.py navak.exe 1.0.0.0      exit status 0 when both are there, 1 otherwise
+    pe_resources.py navak.exe --company-name   prints the version block's CompanyName
 """
 
 import struct
@@ -14,9 +15,25 @@ ICON_SIDES = [16, 24, 32, 48, 256]
 PNG = b"\x89PNG\r\n\x1a\n"
 
 
+def string_value(version, key):
+    """A value of the version block's string table: the key in UTF-16, then its value from the next
+    four-byte boundary of the block (the key's entry starts three words before the key)."""
+    name = (key + "\0").encode("utf-16-le")
+    at = version.find(name)
+    if at < 0:
+        return ""
+    start = at + len(name)
+    start += (-(start - (at - 6))) % 4
+    end = start
+    while version[end : end + 2] != b"\0\0":
+        end += 2
+    return version[start:end].decode("utf-16-le")
+
+
 def main():
     data = open(sys.argv[1], "rb").read()
-    wanted = tuple(int(part) for part in sys.argv[2].split("."))
+    company_only = sys.argv[2] == "--company-name"
+    wanted = None if company_only else tuple(int(part) for part in sys.argv[2].split("."))
     header = struct.unpack_from("<I", data, 0x3C)[0]
     sections_at = header + 24 + struct.unpack_from("<H", data, header + 20)[0]
     optional = header + 24
@@ -48,6 +65,12 @@ def main():
         return data[offset(rva) : offset(rva) + size]
 
     types = dict(entries(0))
+    if company_only:
+        if RT_VERSION not in types:
+            print("no version resource", file=sys.stderr)
+            return 1
+        print(string_value(first_leaf(types[RT_VERSION]), "CompanyName"))
+        return 0
     if RT_GROUP_ICON not in types:
         print("no icon resource")
         return 1
