@@ -163,7 +163,7 @@ private slots:
         QFETCH(QString, fontsAfter);
 #ifdef Q_OS_WIN
         if (how == "SIGTERM")
-            QSKIP("Windows sends no SIGTERM; its session's end asks the window first (wine_e2e_journey's session_end)");
+            QSKIP("Windows sends no SIGTERM; its session's end asks the window first (wine_e2e_journey: the session's end)");
 #endif
         TestWindow window;
         TForm1& form = window.form;
