@@ -191,8 +191,9 @@ public:
     // What Windows puts on the medium without a folder flush: FlushFileBuffers writes a file's data
     // and its own entry, and MOVEFILE_WRITE_THROUGH returns only once a rename is on the disk. A
     // folder made by CreateDirectoryW has no flush of its own short of the whole volume's (a
-    // volume handle, an administrator's); Windows gives a removable drive "quick removal" unless
-    // its user turned write caching on, and then such entries are written as they are made.
+    // volume handle, an administrator's). Windows gives a removable drive "quick removal", no
+    // write cache, unless its user chose otherwise: such entries then reach the card as they are
+    // made.
     Status Flush() override { return {}; }
     // Windows moves a renamed file's whole entry, its size and first cluster with it, and the move
     // is written through; flushing a whole volume would take an administrator's handle.
