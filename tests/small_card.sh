@@ -14,9 +14,13 @@ if [ "$(id -u)" != 0 ]; then
   exit 77
 fi
 mkdir -p "$folder"
+# A run killed outright (a test's timeout) leaves its drive behind; anything else there is not ours.
 if mountpoint -q "$folder"; then
-  echo "FAIL: $folder is a mount point already (a test before this one left it?)"
-  exit 1
+  if [ "$(findmnt -n -o SOURCE --target "$folder")" != navak-small-card ]; then
+    echo "FAIL: something else is mounted at $folder"
+    exit 1
+  fi
+  umount "$folder"
 fi
 mount -t tmpfs -o "size=${size}k,mode=0755" navak-small-card "$folder"
 trap 'umount "$folder" || umount -l "$folder"' EXIT
