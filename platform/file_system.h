@@ -101,6 +101,9 @@ public:
 // file system mounted there (its device number on Linux, its volume serial on Windows).
 struct Drive {
     QString root;  // ends in a separator, so "resource" can be appended to it
+    // 0 where the system could not tell it when listing (a Windows reader whose card came later, a
+    // volume that gives no serial): the file system found at the root when the work starts is then
+    // the card, and only a change during the work is refused.
     std::uint64_t device = 0;
     // What tells two cards apart when their roots do not (label, size, maker); may be empty.
     QString description = {};

@@ -294,8 +294,9 @@ std::unique_ptr<Folder> PosixFileSystem::OpenDriveRoot(const Drive& drive, Statu
         return nullptr;
     }
     // A card taken out leaves its mount point behind as a folder of the computer's own disk; its
-    // device tells the two apart.
-    if (info.st_dev != dev_t(drive.device)) {
+    // device tells the two apart. A drive listed without one (the lists here always have it) is
+    // taken to be what is mounted now, as on Windows.
+    if (drive.device != 0 && info.st_dev != dev_t(drive.device)) {
         status = Failure(ENODEV);
         return nullptr;
     }

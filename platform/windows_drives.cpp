@@ -12,9 +12,12 @@ QList<Drive> WindowsDriveList::RemovableDrives()
         const auto wide = reinterpret_cast<LPCWSTR>(root.utf16());
         if (GetDriveTypeW(wide) != DRIVE_REMOVABLE)
             continue;
-        // A reader with no card in it is still offered; opening it then finds no volume.
+        // A reader with no card in it is still offered; opening it then finds no volume. A serial
+        // that cannot be read now (no card yet, or a volume that does not say) is not the card's
+        // identity: it stays unknown, and the card found when the work starts gives it.
         DWORD serial = 0;
-        GetVolumeInformationW(wide, nullptr, 0, &serial, nullptr, nullptr, nullptr, 0);
+        if (!GetVolumeInformationW(wide, nullptr, 0, &serial, nullptr, nullptr, nullptr, 0))
+            serial = 0;
         drives.append({root, serial});
     }
     return drives;

@@ -137,6 +137,8 @@ public:
 
     Status VerifyFile(const QString& name, std::span<const std::byte> data) override
     {
+        if (!IsPlainName(name))
+            return Failure(ERROR_INVALID_NAME);
         // No buffering: the reads come from the card, not from what the cache still holds.
         HANDLE file = CreateFileW(Wide(Path(name)), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                   FILE_FLAG_NO_BUFFERING | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
@@ -180,11 +182,35 @@ public:
         return SetFileAttributesW(Wide(FPath), attributes) ? Status() : LastFailure();
     }
 
-    // MOVEFILE_WRITE_THROUGH and FlushFileBuffers have already put each entry on the medium.
+    // What Windows puts on the medium without a folder flush: FlushFileBuffers writes a file's data
+    // and its own entry, and MOVEFILE_WRITE_THROUGH returns only once a rename is on the disk. A
+    // folder made by CreateDirectoryW has no flush of its own short of the whole volume's (a
+    // volume handle, an administrator's). Windows gives a removable drive "quick removal", no
+    // write cache, unless its user chose otherwise: such entries then reach the card as they are
+    // made.
     Status Flush() override { return {}; }
     // Windows moves a renamed file's whole entry, its size and first cluster with it, and the move
     // is written through; flushing a whole volume would take an administrator's handle.
     Status FlushFileSystem() override { return {}; }
+
+    std::uint64_t SpaceTakenBy(const QString& name) override
+    {
+        if (!IsPlainName(name))
+            return 0;
+        // Attributes only, and the name itself: a link under it is never followed to what it names.
+        HANDLE entry =
+            CreateFileW(Wide(Path(name)), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                        nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        if (entry == INVALID_HANDLE_VALUE)
+            return 0;
+        FILE_STANDARD_INFO standard {};
+        const bool isFile =
+            GetFileInformationByHandleEx(entry, FileStandardInfo, &standard, sizeof standard) && !standard.Directory;
+        CloseHandle(entry);
+        // The clusters the entry holds on the volume, which is what deleting it frees; a link's are
+        // its own, never those of what it names.
+        return isFile ? std::uint64_t(standard.AllocationSize.QuadPart) : 0;
+    }
 
     std::optional<Space> FreeSpace() override
     {
@@ -197,6 +223,8 @@ public:
                       std::max<std::uint64_t>(1, std::uint64_t(sectorsPerCluster) * bytesPerSector)};
     }
 
+    // A serial of 0 is one the drive list could not read: the volume found now is the card, and
+    // every folder opened from it later must lie on that same volume.
     static std::unique_ptr<Folder> OpenVerified(const QString& path, DWORD serial, Status& status)
     {
         HANDLE handle = CreateFileW(Wide(path), FILE_LIST_DIRECTORY, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
@@ -206,17 +234,19 @@ public:
             return nullptr;
         }
         BY_HANDLE_FILE_INFORMATION info {};
-        if (!GetFileInformationByHandle(handle, &info) || info.dwVolumeSerialNumber != serial
+        if (!GetFileInformationByHandle(handle, &info)
+            || (serial != kUnknownSerial && info.dwVolumeSerialNumber != serial)
             || (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
             status = Failure(ERROR_NOT_SAME_DEVICE);
             CloseHandle(handle);
             return nullptr;
         }
         status = {};
-        return std::make_unique<WindowsFolder>(handle, path, serial);
+        return std::make_unique<WindowsFolder>(handle, path, info.dwVolumeSerialNumber);
     }
 
 private:
+    static constexpr DWORD kUnknownSerial = 0;
     QString Path(const QString& name) const { return FPath + name; }
 
     HANDLE FHandle;

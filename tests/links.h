@@ -24,6 +24,10 @@ bool EmptyFolder(const QString& folder);
 bool UnderWine();
 // The entry's attribute bits as GetFileAttributesW reports them; 0xFFFFFFFF where nothing is.
 std::uint32_t Attributes(const QString& path);
+// What the volume under a drive root (E:\ and the like) says of itself: its cluster in bytes,
+// and the bytes free to this user; 0 where it says nothing.
+std::uint64_t ClusterOf(const QString& root);
+std::uint64_t FreeOn(const QString& root);
 #else
 inline bool MakeLink(const QString& target, const QString& link)
 {

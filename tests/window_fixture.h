@@ -37,7 +37,8 @@ struct TestWindow {
         drives.drives = {navak::FakeDriveList::FolderAsDrive(card.path())};
     }
 
-    QString Root() const { return card.path() + QLatin1Char('/'); }
+    // As the drive list offers it, in the system's own spelling.
+    QString Root() const { return QDir::toNativeSeparators(card.path()) + QDir::separator(); }
     QString ResourceDir() const { return card.filePath(QStringLiteral("resource")); }
     QString FontsDir() const { return card.filePath(QStringLiteral("resource/fonts")); }
 

@@ -79,6 +79,23 @@ std::uint32_t Attributes(const QString& path)
     return GetFileAttributesW(QDir::toNativeSeparators(path).toStdWString().c_str());
 }
 
+std::uint64_t ClusterOf(const QString& root)
+{
+    DWORD sectorsPerCluster = 0, bytesPerSector = 0, freeClusters = 0, clusters = 0;
+    return GetDiskFreeSpaceW(QDir::toNativeSeparators(root).toStdWString().c_str(), &sectorsPerCluster,
+                             &bytesPerSector, &freeClusters, &clusters)
+        ? std::uint64_t(sectorsPerCluster) * bytesPerSector
+        : 0;
+}
+
+std::uint64_t FreeOn(const QString& root)
+{
+    ULARGE_INTEGER available {};
+    return GetDiskFreeSpaceExW(QDir::toNativeSeparators(root).toStdWString().c_str(), &available, nullptr, nullptr)
+        ? available.QuadPart
+        : 0;
+}
+
 bool IsLink(const QString& path)
 {
     const std::uint32_t attributes = Attributes(path);

@@ -2,6 +2,7 @@
 
 #include "pictures.h"
 
+#include <QBuffer>
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -12,7 +13,6 @@
 #include <QPainterPath>
 
 #include <cmath>
-#include <map>
 #include <vector>
 
 namespace navak::pictures {
@@ -70,35 +70,11 @@ QImage drawIcon(const QString& sansBold, int side)
     return img;
 }
 
-// A Windows icon file with one 32 x 32 image at 8 bits per pixel, as old shells expect: a 256-colour
-// palette, the colour bits and a 1-bit transparency mask. Soft edges are cut at half coverage.
-// Masked pixels must carry black colour bits, or the shell XORs their colour onto the desktop: palette
-// entry 0 is kept black for them.
-QByteArray icoFromImage(const QImage& argb)
+// A Windows icon file holding the picture at each of `images`' sizes, 32 bits per pixel: below 256
+// pixels a bottom-up BGRA bitmap with its 1-bit mask (which only shells without alpha look at,
+// masked where the picture is more than half transparent), at 256 a PNG, as Windows reads it there.
+QByteArray icoFromImages(const std::vector<QImage>& images)
 {
-    const int w = argb.width();
-    const int h = argb.height();
-    std::map<QRgb, int> index;
-    std::vector<QRgb> palette {qRgb(0, 0, 0)};
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const QRgb px = argb.pixel(x, y);
-            if (qAlpha(px) < 128)
-                continue;
-            const QRgb rgb = qRgb(qRed(px), qGreen(px), qBlue(px));
-            if (!index.count(rgb)) {
-                index[rgb] = int(palette.size());
-                palette.push_back(rgb);
-            }
-        }
-    if (palette.size() > 256)
-        fail(QStringLiteral("icon has %1 colours; an 8-bit icon holds 256").arg(palette.size()));
-    palette.resize(256, qRgb(0, 0, 0));
-
-    const int xorStride = (w + 3) & ~3;
-    const int andStride = ((w + 31) / 32) * 4;
-    const int imageBytes = 40 + 256 * 4 + xorStride * h + andStride * h;
-
     QByteArray out;
     auto u8 = [&](int v) { out.append(char(v & 0xff)); };
     auto u16 = [&](int v) {
@@ -110,49 +86,71 @@ QByteArray icoFromImage(const QImage& argb)
         u16(int(v >> 16));
     };
 
+    std::vector<QByteArray> bodies;
+    for (const QImage& image : images) {
+        const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+        const int w = argb.width();
+        const int h = argb.height();
+        QByteArray body;
+        if (w >= 256) {
+            QBuffer buffer(&body);
+            buffer.open(QIODevice::WriteOnly);
+            if (!argb.save(&buffer, "png"))
+                fail(QStringLiteral("cannot make the icon's %1-pixel PNG").arg(w));
+            bodies.push_back(body);
+            continue;
+        }
+        std::swap(out, body);
+        const int andStride = ((w + 31) / 32) * 4;
+        u32(40);  // BITMAPINFOHEADER, its height doubled for the mask
+        u32(quint32(w));
+        u32(quint32(h * 2));
+        u16(1);
+        u16(32);
+        u32(0);
+        u32(quint32(w * 4 * h + andStride * h));
+        u32(0);
+        u32(0);
+        u32(0);
+        u32(0);
+        for (int y = h - 1; y >= 0; --y) {  // bottom-up rows
+            for (int x = 0; x < w; ++x) {
+                const QRgb px = argb.pixel(x, y);
+                u8(qBlue(px));
+                u8(qGreen(px));
+                u8(qRed(px));
+                u8(qAlpha(px));
+            }
+        }
+        for (int y = h - 1; y >= 0; --y) {
+            QByteArray row(andStride, '\0');
+            for (int x = 0; x < w; ++x)
+                if (qAlpha(argb.pixel(x, y)) < 128)
+                    row[x / 8] = char(row[x / 8] | (0x80 >> (x % 8)));
+            out.append(row);
+        }
+        std::swap(out, body);
+        bodies.push_back(body);
+    }
+
     u16(0);
     u16(1);
-    u16(1);  // ICONDIR: reserved, type icon, one image
-    u8(w);
-    u8(h);
-    u8(0);
-    u8(0);
-    u16(1);
-    u16(8);
-    u32(quint32(imageBytes));
-    u32(6 + 16);
-    u32(40);
-    u32(quint32(w));
-    u32(quint32(h * 2));
-    u16(1);
-    u16(8);  // BITMAPINFOHEADER, height doubled
-    u32(0);
-    u32(quint32(xorStride * h + andStride * h));
-    u32(0);
-    u32(0);
-    u32(256);
-    u32(0);
-    for (QRgb c : palette) {
-        u8(qBlue(c));
-        u8(qGreen(c));
-        u8(qRed(c));
+    u16(int(images.size()));  // ICONDIR: reserved, type icon, the count of images
+    quint32 offset = quint32(6 + 16 * images.size());
+    for (std::size_t k = 0; k < images.size(); ++k) {
+        const int side = images[k].width();
+        u8(side >= 256 ? 0 : side);  // 0 stands for 256
+        u8(side >= 256 ? 0 : images[k].height());
         u8(0);
+        u8(0);
+        u16(1);
+        u16(32);
+        u32(quint32(bodies[k].size()));
+        u32(offset);
+        offset += quint32(bodies[k].size());
     }
-    for (int y = h - 1; y >= 0; --y) {  // bottom-up rows
-        for (int x = 0; x < w; ++x) {
-            const QRgb px = argb.pixel(x, y);
-            u8(qAlpha(px) < 128 ? 0 : index[qRgb(qRed(px), qGreen(px), qBlue(px))]);
-        }
-        for (int x = w; x < xorStride; ++x)
-            u8(0);
-    }
-    for (int y = h - 1; y >= 0; --y) {
-        QByteArray row(andStride, '\0');
-        for (int x = 0; x < w; ++x)
-            if (qAlpha(argb.pixel(x, y)) < 128)
-                row[x / 8] = char(row[x / 8] | (0x80 >> (x % 8)));
-        out.append(row);
-    }
+    for (const QByteArray& body : bodies)
+        out.append(body);
     return out;
 }
 
@@ -167,11 +165,15 @@ void saveFile(const QByteArray& bytes, const QString& path)
 
 void makeIcons(const QDir& resources, const QString& sansBold)
 {
-    // 32 pixels is the window's own icon and the Windows one; the larger sizes are for the desktop.
+    // 32 pixels is the window's own icon; the larger sizes are for the desktop. The Windows icon
+    // holds the sizes Explorer, the taskbar and the title bar ask for, each drawn afresh.
     const QImage icon = drawIcon(sansBold, 32);
     if (!icon.save(resources.filePath(QStringLiteral("icons/navak.png")), "png"))
         fail(QStringLiteral("cannot write the icon"));
-    saveFile(icoFromImage(icon), resources.filePath(QStringLiteral("icons/navak.ico")));
+    std::vector<QImage> windowsSizes;
+    for (const int side : {16, 24, 32, 48, 256})
+        windowsSizes.push_back(drawIcon(sansBold, side));
+    saveFile(icoFromImages(windowsSizes), resources.filePath(QStringLiteral("icons/navak.ico")));
     for (const int side : {48, 64, 128, 256}) {
         const QString path = resources.filePath(QStringLiteral("icons/navak-%1.png").arg(side));
         if (!drawIcon(sansBold, side).save(path, "png"))

@@ -23,24 +23,40 @@ if(NOT NAVAK_QT_STATIC)
 endif()
 
 # Whose code is in the program, on what terms, and how its Qt may be replaced (licences/README.txt).
-install(FILES ${CMAKE_CURRENT_LIST_DIR}/licences-README.txt DESTINATION licences RENAME README.txt)
-install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION licences RENAME navak.txt)
-install(FILES
-  ${PROJECT_SOURCE_DIR}/resources/fonts/LICENSE-Amiri-OFL.txt
-  ${PROJECT_SOURCE_DIR}/resources/fonts/LICENSE-DejaVu.txt
-  ${PROJECT_SOURCE_DIR}/resources/fonts/LICENSE-FreeFarsi-GPL-2.txt
-  ${PROJECT_SOURCE_DIR}/resources/fonts/README
-  DESTINATION licences/fonts)
-install(FILES /usr/share/doc/qt6-base-dev/copyright DESTINATION licences RENAME qt.txt)
-install(FILES /usr/share/common-licenses/LGPL-3 DESTINATION licences RENAME LGPL-3.txt)
-install(FILES /usr/share/common-licenses/GPL-3 DESTINATION licences RENAME GPL-3.txt)
-install(FILES /usr/share/doc/qt6-translations-l10n/copyright DESTINATION licences RENAME qt-translations.txt)
-install(FILES /usr/share/doc/gcc-mingw-w64-base/copyright DESTINATION licences RENAME gcc-runtime.txt)
-install(FILES /usr/share/doc/mingw-w64-common/copyright DESTINATION licences RENAME mingw-w64.txt)
+# Each is a .txt with Windows' line ends, so that a double click opens it in Notepad as written.
+function(navak_install_licence source destination)
+  file(READ ${source} text)
+  string(REPLACE "\r\n" "\n" text "${text}")
+  if(NOT text MATCHES "\n$")
+    string(APPEND text "\n")  # a last line without an end of its own gets one
+  endif()
+  string(REPLACE "\n" "\r\n" text "${text}")
+  set(copy ${PROJECT_BINARY_DIR}/licences/${destination})
+  file(WRITE ${copy} "${text}")
+  set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source})
+  get_filename_component(folder ${destination} DIRECTORY)
+  install(FILES ${copy} DESTINATION licences/${folder})
+endfunction()
+navak_install_licence(${CMAKE_CURRENT_LIST_DIR}/licences-README.txt README.txt)
+navak_install_licence(${PROJECT_SOURCE_DIR}/LICENSE navak.txt)
+foreach(font LICENSE-Amiri-OFL.txt LICENSE-DejaVu.txt LICENSE-FreeFarsi-GPL-2.txt)
+  navak_install_licence(${PROJECT_SOURCE_DIR}/resources/fonts/${font} fonts/${font})
+endforeach()
+navak_install_licence(${PROJECT_SOURCE_DIR}/resources/fonts/README fonts/README.txt)
+navak_install_licence(/usr/share/doc/qt6-base-dev/copyright qt.txt)
+navak_install_licence(/usr/share/common-licenses/LGPL-3 LGPL-3.txt)
+navak_install_licence(/usr/share/common-licenses/GPL-3 GPL-3.txt)
+navak_install_licence(/usr/share/doc/qt6-translations-l10n/copyright qt-translations.txt)
+navak_install_licence(/usr/share/doc/gcc-mingw-w64-base/copyright gcc-runtime.txt)
+navak_install_licence(/usr/share/doc/mingw-w64-common/copyright mingw-w64.txt)
+
+# The publisher Windows shows for the setup is the one the program's version block names.
+file(STRINGS ${PROJECT_SOURCE_DIR}/resources/navak.rc.in NAVAK_COMPANY REGEX "VALUE \"CompanyName\"")
+string(REGEX REPLACE ".*\"CompanyName\", \"([^\"]*)\".*" "\\1" NAVAK_COMPANY "${NAVAK_COMPANY}")
 
 set(CPACK_PACKAGE_NAME navak)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_VENDOR "The Navak authors")
+set(CPACK_PACKAGE_VENDOR "${NAVAK_COMPANY}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
 set(CPACK_PACKAGE_HOMEPAGE_URL "https://${NAVAK_WEBSITE_HOST}/")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
@@ -69,4 +85,14 @@ set(CPACK_PACKAGE_EXECUTABLES navak "${NAVAK_DISPLAY_NAME}")
 set(CPACK_NSIS_EXECUTABLES_DIRECTORY .)
 set(CPACK_NSIS_URL_INFO_ABOUT "https://${NAVAK_WEBSITE_HOST}/")
 set(CPACK_NSIS_CONTACT "${NAVAK_CONTACT_EMAIL}")
+# What Windows' list of programs says the program takes: the size of what the setup installs, in
+# KiB (the first section is all of it).
+set(CPACK_NSIS_EXTRA_INSTALL_COMMANDS "
+  SectionGetSize 0 $0
+  WriteRegDWORD SHCTX 'Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\${CPACK_PACKAGE_INSTALL_REGISTRY_KEY}' 'EstimatedSize' $0")
+# The installation folder's key goes with the uninstaller, and then the publisher's key that held it
+# where nothing else of the publisher's is left in it.
+set(CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS "
+  DeleteRegKey SHCTX 'Software\\${CPACK_PACKAGE_VENDOR}\\${CPACK_PACKAGE_INSTALL_REGISTRY_KEY}'
+  DeleteRegKey /ifempty SHCTX 'Software\\${CPACK_PACKAGE_VENDOR}'")
 include(CPack)

@@ -41,6 +41,18 @@ bool HoldsSet(TestWindow& window, const QByteArray& font)
     });
 }
 
+// The writes and renames made on the card, in order.
+QString WritesAndRenames(const TestWindow& window)
+{
+    QStringList steps;
+    for (const QString& line : window.files.log) {
+        if (line.startsWith(QStringLiteral("CreateFile")) || line.startsWith(QStringLiteral("Rename")))
+            steps.append(line.section(u' ', 0, 0));
+    }
+    return steps.join(u' ');
+}
+const QString kOneAtATime = QStringLiteral("CreateFile Rename CreateFile Rename CreateFile Rename CreateFile Rename");
+
 // Counts the paints of one widget.
 class Paints : public QObject {
 public:
@@ -69,7 +81,13 @@ private slots:
     // close starts anything until the card has done.
     void slowCardKeepsTheWindowAlive()
     {
+        // The card in a virtual machine is as slow as a phone's; Wine's E: is a folder of the host's
+        // disk, as fast as the rest, so there the card is held in its writes as a temporary folder is.
+#ifdef Q_OS_WIN
+        const bool slowCard = false;
+#else
         const bool slowCard = qEnvironmentVariableIsSet("NAVAK_CARD_ROOT");
+#endif
         TestWindow window;
         TForm1& form = window.form;
         window.PickCard();
@@ -144,6 +162,10 @@ private slots:
         QFETCH(QString, button);
         QFETCH(QString, how);
         QFETCH(QString, fontsAfter);
+#ifdef Q_OS_WIN
+        if (how == "SIGTERM")
+            QSKIP("Windows sends no SIGTERM; its session's end asks the window first (wine_e2e_journey: the session's end)");
+#endif
         TestWindow window;
         TForm1& form = window.form;
         if (card == "installed")
@@ -373,13 +395,64 @@ private slots:
             return;
         }
         // Each font is in place before the next is written.
-        QStringList steps;
-        for (const QString& line : window.files.log) {
-            if (line.startsWith(QStringLiteral("CreateFile")) || line.startsWith(QStringLiteral("Rename")))
-                steps.append(line.section(u' ', 0, 0));
+        QCOMPARE(WritesAndRenames(window), kOneAtATime);
+    }
+
+    // The same on a drive that is really that full (tests/small_card.sh: a small drive of the test's
+    // own, filled to the byte), where the room is what the system says the drive has and what its
+    // files take: room for one font beside the old set and not for a second set goes one font at a
+    // time to a whole new set; less than one font gets the room box and keeps the old set; a killed
+    // run's temporaries count as the room they take.
+    void nearlyFullDriveOfItsOwn_data()
+    {
+        QTest::addColumn<int>("fontsOfRoom");  // in eighths of the new font, beyond one cluster
+        QTest::addColumn<bool>("leftovers");
+        QTest::addColumn<bool>("goes");
+        QTest::newRow("room for one font") << 10 << false << true;
+        QTest::newRow("room for less than one") << 6 << false << false;
+        QTest::newRow("room only in a killed run's leftovers") << 0 << true << true;
+    }
+    void nearlyFullDriveOfItsOwn()
+    {
+        QFETCH(int, fontsOfRoom);
+        QFETCH(bool, leftovers);
+        QFETCH(bool, goes);
+        if (!qEnvironmentVariableIsSet("NAVAK_SMALL_CARD"))
+            QSKIP("needs a small drive of its own to fill (tests/small_card.sh mounts one as root)");
+        TestWindow window;
+        const QByteArray font = Payload(5);
+        Installed(window, Payload(1));
+        if (leftovers) {
+            for (const QString& name : navak::kInstallOrder)
+                QVERIFY(Write(navak::FontFilePath(window.FontsDir(), navak::TemporaryNameFor(name)), font));
         }
-        QCOMPARE(steps.join(u' '),
-                 QStringLiteral("CreateFile Rename CreateFile Rename CreateFile Rename CreateFile Rename"));
+        navak::Status status;
+        const auto root = navak::NativeFileSystem().OpenDriveRoot(window.drives.drives[0], status);
+        QVERIFY(root);
+        const std::optional<navak::Folder::Space> space = root->FreeSpace();
+        QVERIFY(space);
+        const std::uint64_t cluster = space->cluster;
+        const std::uint64_t beyond = std::uint64_t(font.size()) * std::uint64_t(fontsOfRoom) / 8;
+        const std::uint64_t room = (beyond + cluster - 1) / cluster * cluster + cluster;
+        QVERIFY(space->free > room);
+        QVERIFY(Write(window.card.filePath(QStringLiteral("filler")), QByteArray(qsizetype(space->free - room), 'f')));
+        QCOMPARE(root->FreeSpace()->free, room);
+
+        window.dialogs.answers = {true};
+        window.PickCard();
+        window.form.SpeedButton1->click();
+        window.Settle();
+
+        QCOMPARE(window.dialogs.Texts(Kind::Error), QStringList());
+        QCOMPARE(HoldsSet(window, goes ? font : Payload(1)), true);
+        QCOMPARE(window.form.Timer1->isActive(), goes);
+        QCOMPARE(QDir(window.FontsDir()).entryList(QDir::Files | QDir::Hidden).size(), goes || !leftovers ? 4 : 8);
+        const QStringList messages = window.dialogs.Texts(Kind::Message);
+        QCOMPARE(messages.size(), goes ? 0 : 1);
+        if (!goes)
+            QVERIFY(messages[0].startsWith(QStringLiteral("فضاي خالي رم گوشي کافي نيست\n")));
+        if (goes && !leftovers)
+            QCOMPARE(WritesAndRenames(window), kOneAtATime);
     }
 
     // The one-at-a-time re-install cut short at each of its steps: the error box names exactly the

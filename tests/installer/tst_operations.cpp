@@ -276,7 +276,7 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(bool, listed);
         TestWindow window;
-        typed.replace(QStringLiteral("%1"), window.card.path());
+        typed = QDir::toNativeSeparators(typed.replace(QStringLiteral("%1"), window.card.path()));
         window.PickCard();
         QCOMPARE(window.form.ComboBox1->currentIndex(), 0);
         window.form.ComboBox1->lineEdit()->selectAll();
@@ -336,6 +336,22 @@ private slots:
         QVERIFY(window.Idle());
     }
 
+    // A drive listed without the identity of its file system (a Windows reader whose card came
+    // after the list was made reads serial 0, as Wine's drives do) is the card found there when the
+    // work starts.
+    void driveListedWithoutItsIdentityInstalls()
+    {
+        TestWindow window;
+        window.drives.drives[0].device = 0;
+        window.PickCard();
+        window.form.SpeedButton1Click();
+        window.Settle();
+        QCOMPARE(Boxes(window.dialogs), QStringList());
+        QVERIFY(window.form.Timer1->isActive());
+        for (const QString& name : navak::kInstallOrder)
+            QCOMPARE(QFile(navak::FontFilePath(window.FontsDir(), name)).size(), Payload(5).size());
+    }
+
     void failedWriteReportsAndReturnsToIdle()
     {
         TestWindow window;
@@ -351,7 +367,7 @@ private slots:
         const QString first = navak::FontFilePath(window.FontsDir(), navak::kInstallOrder[0]);
         const QStringList errors = window.dialogs.Texts(Kind::Error);
         QCOMPARE(errors.size(), 1);
-        QVERIFY(errors[0].contains(first));
+        QVERIFY(errors[0].contains(QDir::toNativeSeparators(first)));
         QVERIFY(errors[0].contains(QStringLiteral("No space left on device")));
         QVERIFY(window.Idle());
         // No later file was tried, and the folders this install made are gone again: the card is as

@@ -78,6 +78,8 @@ inline void AddRows()
     row("rename replaces a link itself", "Rename", "filelink", 0, 0, "file");
     row("rename fails onto a folder", "Rename", "folder", EISDIR, kWinAccessDenied, "folder");
     row("rename refuses a name that climbs out", "Rename", "../escaped", EINVAL, kWinInvalidName, "nothing");
+    row("read-back refuses a name that climbs out", "VerifyFile", "../escaped", EINVAL, kWinInvalidName, "nothing");
+    row("read-back refuses a backslash", "VerifyFile", "..\\escaped", kNotHere, kWinInvalidName, "nothing");
 }
 
 // Makes the row's call on the card's root; "source.tmp" is what Rename puts in the name's place.
@@ -96,6 +98,7 @@ inline navak::Status Call(navak::Folder& root, const QString& call, const QStrin
         {"DeleteFile", [&] { return root.DeleteFile(name); }},
         {"CreateFile", [&] { return root.CreateFile(name, data); }},
         {"Rename", [&] { return root.Rename(QStringLiteral("source.tmp"), name); }},
+        {"VerifyFile", [&] { return root.VerifyFile(name, data); }},
     };
     return calls.at(call)();
 }

@@ -75,6 +75,7 @@ private slots:
     void writtenFileReadsBack();
     void rootMustBeTheListedVolume();
     void attributesAndRoom();
+    void spaceTakenIsTheVolumesClusters();
 };
 
 void WindowsFileSystemTests::calls_data()
@@ -182,6 +183,9 @@ void WindowsFileSystemTests::rootMustBeTheListedVolume()
     QVERIFY(status.Ok());
     QVERIFY(!WindowsFileSystem().OpenDriveRoot({root, serial + 1}, status));
     QCOMPARE(status.Code(), kWinNotSameDevice);
+    // A serial the list could not read: the volume there now is the card.
+    QVERIFY(WindowsFileSystem().OpenDriveRoot({root, 0}, status));
+    QVERIFY(status.Ok());
     QVERIFY(!WindowsFileSystem().OpenDriveRoot({root + "missing\\", serial}, status));
     QCOMPARE(status.Code(), kWinFileNotFound);
     QVERIFY(!WindowsFileSystem().OpenDriveRoot({QStringLiteral("Q:\\"), serial}, status));
@@ -207,6 +211,43 @@ void WindowsFileSystemTests::attributesAndRoom()
     QVERIFY(space && space->free > 0);
     // A cluster is a whole number of sectors; Wine says 4096 bytes whatever the drive.
     QVERIFY(space->cluster >= 512 && space->cluster % 512 == 0);
+}
+
+// The room a file takes is the whole clusters the volume gives it, which deleting it frees; a
+// folder, a missing name, a name that climbs out or a link takes none that replacing it would free.
+// On a drive of the test's own (tests/small_card.sh) the free space the volume reports moves by
+// exactly that much.
+void WindowsFileSystemTests::spaceTakenIsTheVolumesClusters()
+{
+    QTemporaryDir card(OnDrive("taken-XXXXXX"));
+    card.setAutoRemove(false);  // the link goes first, by itself
+    const auto cleanup = qScopeGuard([&] { testfiles::RemoveEntry(card.path()); });
+    const QString drive = card.path().left(3);
+    const std::uint64_t cluster = testfiles::ClusterOf(drive);
+    QVERIFY(cluster >= 512);
+    const bool ownDrive = qEnvironmentVariableIsSet("NAVAK_SMALL_CARD");
+    const auto root = OpenRoot(card.path());
+    QVERIFY(root && root->MakeFolder("folder").Ok());
+    for (const std::uint64_t size : {std::uint64_t(0), std::uint64_t(1), cluster - 1, cluster, cluster + 1,
+                                     std::uint64_t(461672)}) {
+        const QString name = QStringLiteral("file-%1").arg(size);
+        const std::uint64_t freeBefore = testfiles::FreeOn(drive);
+        QVERIFY(root->CreateFile(name, Bytes(Payload(qsizetype(size)))).Ok());
+        const std::uint64_t taken = root->SpaceTakenBy(name);
+        QCOMPARE(taken, (size + cluster - 1) / cluster * cluster);
+        if (ownDrive)
+            QCOMPARE(freeBefore - testfiles::FreeOn(drive), taken);
+    }
+    Status status;
+    const auto folder = root->OpenFolder("folder", status);
+    QVERIFY(folder);
+    QCOMPARE(root->SpaceTakenBy("folder"), std::uint64_t(0));
+    QCOMPARE(root->SpaceTakenBy("missing"), std::uint64_t(0));
+    QCOMPARE(folder->SpaceTakenBy("..\\file-1"), std::uint64_t(0));
+    QCOMPARE(folder->SpaceTakenBy("../file-1"), std::uint64_t(0));
+    // Wine shows a host link to a file as that file; a link to a folder it shows as a link.
+    if (testfiles::MakeLink(card.filePath("folder"), card.filePath("link")))
+        QCOMPARE(root->SpaceTakenBy("link"), std::uint64_t(0));
 }
 
 QTEST_GUILESS_MAIN(WindowsFileSystemTests)

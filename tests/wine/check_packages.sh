@@ -43,10 +43,15 @@ folder="$results/zip/$(basename "${zips[0]}" .zip)"
 listing() { (cd "$1" && find . -type f ! -path './licences/*' -printf '%P\n' | sort); }
 [ "$(listing "$folder")" = navak.exe ] || fail "the zip holds $(listing "$folder" | tr '\n' ' ')beside licences/, not navak.exe alone"
 cmp -s "$folder/navak.exe" "$program" || fail "the zip's navak.exe is not $(basename "$program")"
+# Each a .txt that Notepad opens as written: every line ends in CR LF.
 for file in navak.txt README.txt qt.txt LGPL-3.txt GPL-3.txt qt-translations.txt gcc-runtime.txt mingw-w64.txt \
-  fonts/README; do
+  fonts/README.txt fonts/LICENSE-Amiri-OFL.txt fonts/LICENSE-DejaVu.txt fonts/LICENSE-FreeFarsi-GPL-2.txt; do
   [ -f "$folder/licences/$file" ] || fail "the zip has no licences/$file"
+  [ -s "$folder/licences/$file" ] && ! grep -qv $'\r$' "$folder/licences/$file" ||
+    fail "licences/$file has a line that does not end in CR LF"
 done
+licences=$(cd "$folder/licences" && find . -type f ! -name '*.txt' -printf '%P ')
+[ -z "$licences" ] || fail "licences/ holds files Notepad does not open: $licences"
 
 # ---- the setup -----------------------------------------------------------------------------------
 export WINEPREFIX="$state/prefix"
@@ -68,6 +73,18 @@ diff -r "$folder" "$programs" -x Uninstall.exe >"$results/setup-vs-zip.diff" ||
 start_menu | grep -qx "Navak SMS.lnk" || fail "the Start menu holds '$(start_menu)', not 'Navak SMS.lnk'"
 wine_run reg query "$uninstall_key" >"$results/uninstall-key.txt" 2>&1 ||
   fail "the setup registered no uninstaller with Windows"
+# What Windows' list of programs shows: the publisher the program's own version block names, and
+# the size of what was installed (in KiB, within one KiB a file of rounding).
+value() { tr -d '\r' <"$results/uninstall-key.txt" | awk -v name="$1" '$1 == name { $1 = $2 = ""; sub(/^ +/, ""); print }'; }
+company=$(python3 "$here/pe_resources.py" "$program" --company-name)
+[ -n "$company" ] && [ "$(value Publisher)" = "$company" ] ||
+  fail "the setup's publisher is '$(value Publisher)', the program's version block names '$company'"
+installed_kib=$(find "$programs" -type f ! -name Uninstall.exe -printf '%s\n' | awk '{ k += int(($1 + 1023) / 1024) } END { print k }')
+estimated=$(( $(value EstimatedSize) ))
+[ "$estimated" -ge $((installed_kib - 20)) ] && [ "$estimated" -le $((installed_kib + 20)) ] ||
+  fail "the setup says it takes ${estimated} KiB; it installed ${installed_kib} KiB"
+publisher_key="HKLM\\Software\\$company"
+wine_run reg query "$publisher_key\\Navak" >/dev/null 2>&1 || fail "the setup stored no installation folder under $publisher_key"
 
 # _?= runs the uninstaller where it is and waits for it, instead of from a copy in the temp folder.
 wine_run "$programs/Uninstall.exe" /S '_?=C:\Program Files\Navak'
@@ -76,4 +93,5 @@ left=$(find "$programs" -type f ! -name Uninstall.exe -printf '%P\n' 2>/dev/null
 [ -z "$left" ] || fail "the uninstaller left: $left"
 [ -z "$(start_menu)" ] || fail "the uninstaller left the Start-menu entry $(start_menu)"
 ! wine_run reg query "$uninstall_key" >/dev/null 2>&1 || fail "the uninstaller left its registry key"
+! wine_run reg query "$publisher_key" >/dev/null 2>&1 || fail "the uninstaller left the key $publisher_key"
 echo "PASS: the program alone, the zip and the setup under Wine in $(($(date +%s) - started)) s"

@@ -8,7 +8,8 @@ the checks are those of the Linux end-to-end tests (tests/e2e/navak_e2e.py).
     wine_e2e.py ... --qt-bin - --navak build-windows/navak-<version>-win64.exe alone
 
 `journey`: the drive list offers E:\\, Install writes the four fonts byte for byte into
-E:\\resource\\fonts, Remove takes them away, the window is see-through, it closes with status 0;
+E:\\resource\\fonts and they stay there whole when Wine is killed at the completion text, Remove
+takes them away, the window is see-through, it closes with status 0;
 started again, the session's end (wineboot --end-session) while a re-install's question waits
 answers No, and the program ends by itself with status 0, the set on the card unchanged.
 `alone`: the program, copied by itself into an empty folder whose path has spaces and Persian letters,
@@ -112,6 +113,10 @@ def check_see_through(app, frame):
     e2e.check(maroon == 0, f"{maroon} maroon pixels show in the window: its mask is not applied")
 
 
+def kill_wine(state):
+    subprocess.run(["wineserver", "-k9"], env={**os.environ, "WINEPREFIX": str(state / "prefix")}, check=False)
+
+
 def close(app):
     app.click(e2e.CLOSE_BUTTON)
     e2e.wait_until("the program to end", lambda: app.process.poll() is not None)
@@ -139,7 +144,16 @@ def journey(arguments, screen):
     frame = app.wait_state("the completion text", e2e.FEEDBACK, animation=False, status_text=True,
                            install_enabled=False)
     screen.shot("install-done", frame)
-    app.wait_idle()
+    # Every Wine process of the prefix killed outright as the completion text shows: nothing of the
+    # set may still wait inside the program or Wine to reach the card.
+    e2e.log("  Wine killed at the completion text: the whole set is on E: all the same")
+    kill_wine(arguments.state)
+    # The Unix process that started it waits on a pipe from the server it lost; it goes as well.
+    app.process.kill()
+    app.process.wait()
+    e2e.check_card_holds(card, payloads["FONT05"])
+    app = WineNavak(screen, arguments, arguments.artifacts / "navak.log")
+    app.pick_card()
 
     e2e.log("  remove answered Yes")
     app.click(e2e.REMOVE_BUTTON)
