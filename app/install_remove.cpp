@@ -26,6 +26,7 @@ struct Outcome {
     bool fontLeft = false;
     navak::Status released;
     std::optional<navak::Room> noRoom = {};  // the room was gone by the time the writing was to start
+    QString removalRefused = {};  // a removal that stopped part-way, as the box tells it
 };
 
 }  // namespace
@@ -260,13 +261,17 @@ void TForm1::RemoveFromCard()
             navak::Card& card = *FCard.Get();
             card.ClearLeftovers();  // only now that the user said Yes
             const navak::Card::Removal removal = card.RemoveFontSet();
-            return Outcome {removal.error, removal.fontLeft, FCard.Release()};
+            Outcome outcome {removal.error, removal.fontLeft, FCard.Release()};
+            if (removal.fontLeft)
+                outcome.removalRefused = navak::DescribeRemoval(removal);
+            return outcome;
         },
         [this](Outcome outcome) {
-            // A write-protected card lets every deletion fail quietly; never call that a removal.
+            // A write-protected card lets every deletion fail; never call that a removal, and say
+            // what is gone and what stays.
             if (outcome.fontLeft) {
                 ReturnToIdle();
-                FPlatform.dialogs.ShowMessage(navak::texts::kRemovalFailed);
+                FPlatform.dialogs.ShowError(outcome.removalRefused);
                 HandBack(outcome.released);
                 return;
             }
