@@ -654,7 +654,8 @@ private slots:
                      + expected::kHoldsNewSet);
         QVERIFY(card.HoldsSet(payload));
         const qsizetype firstDeletion = files.log.indexOf(QRegularExpression("DeleteFile .*"));
-        QVERIFY(files.log.indexOf("FlushFileSystem resource/fonts") < firstDeletion);
+        const qsizetype flush = files.log.indexOf("FlushFileSystem resource/fonts");
+        QVERIFY(flush >= 0 && flush < firstDeletion);
         QVERIFY(files.log.lastIndexOf(QRegularExpression("Rename .*")) < firstDeletion);
     }
 
