@@ -224,8 +224,6 @@ CardError Card::Failed(CardError::Step step, const QString& path, const Status& 
     if (const Status writes = TakesWrites(); !writes.Ok()) {
         error.step = CardError::Step::StoppedWrites;
         error.holds = holds;
-        if (status.Ok())
-            error.reason = writes.Reason(), error.code = writes.Code();
     }
     return error;
 }
@@ -361,11 +359,12 @@ Card::Removal Card::RemoveFontSet()
     if (!OpenOurFolders())
         return removal;
     for (const QString& name : kRemoveOrder) {
-        const EntryKind kind = FFonts->KindOf(name);
-        if (kind == EntryKind::Missing)
+        if (FFonts->KindOf(name) == EntryKind::Missing)
             continue;
-        const Status deleted =
-            kind == EntryKind::Folder ? Status::Failure(EISDIR, qt_error_string(EISDIR)) : FFonts->DeleteFile(name);
+        // A folder under a font's name is not ours to remove, and is told as a folder.
+        const Status deleted = FFonts->KindOf(name) == EntryKind::Folder
+            ? Status::Failure(EISDIR, qt_error_string(EISDIR))
+            : FFonts->DeleteFile(name);
         if (deleted.Ok()) {
             removal.gone.append(name);
         } else {

@@ -73,7 +73,6 @@ std::optional<CardError> Card::ReplaceFontsOneAtATime(std::span<const std::byte>
         CardError::Step step = CardError::Step::WriteFile;
         if (!status.Ok() && FFonts->KindOf(temporary) == EntryKind::Missing)
             step = CardError::Step::CreateFile;
-        QString refused = temporary;
         if (status.Ok()) {
             status = FFonts->VerifyFile(temporary, payload);
             step = CardError::Step::VerifyFile;
@@ -83,7 +82,7 @@ std::optional<CardError> Card::ReplaceFontsOneAtATime(std::span<const std::byte>
             step = CardError::Step::ReplaceFile;
         }
         if (!status.Ok()) {
-            CardError error = mixed(Failed(step, FontPath(refused), status, CardError::Holds::Unsaid, replaced));
+            CardError error = mixed(Failed(step, FontPath(temporary), status, CardError::Holds::Unsaid, replaced));
             DeleteAll({temporary});
             return error;
         }

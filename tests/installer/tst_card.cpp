@@ -504,6 +504,22 @@ private slots:
         QCOMPARE(Tree(card.OnCard()), QStringList());
     }
 
+    // A removal that took every font leaves no `fonts` folder: the next Install would ask about
+    // fonts that are not there. One the system will not remove is told.
+    void emptiedFontsFolderThatStaysIsTold()
+    {
+        Fixture card;
+        card.Installed(kOldFont);
+        RecordingFileSystem files;
+        files.fail = FailWhere("RemoveFolder resource/fonts", EACCES);
+        const Card::Removal removal = card.Open(files)->RemoveFontSet();
+        QVERIFY(!removal.fontLeft);
+        QCOMPARE(removal.gone, QStringList(kRemoveOrder.begin(), kRemoveOrder.end()));
+        QVERIFY(removal.error && removal.error->step == CardError::Step::RemoveFile);
+        QCOMPARE(DescribeError(*removal.error),
+                 expected::kCouldNotRemove + "\n\"" + card.OnCard("resource/fonts") + "\"\n" + qt_error_string(EACCES));
+    }
+
     // A flush that fails is the card's last word: reported with the path it failed on, the new set
     // in place as far as the system knows.
     void failedFlushIsReported_data()
