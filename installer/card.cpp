@@ -205,6 +205,16 @@ void Card::DeleteAll(const QStringList& names)
         (void)FFonts->DeleteFile(name);  // what stays is a hidden temporary, cleared next time
 }
 
+Status Card::FolderInTheWay()
+{
+#ifdef Q_OS_WIN
+    constexpr int kAccessDenied = 5;  // what Windows answers for a folder where a file is meant
+    return Status::Failure(kAccessDenied, qt_error_string(kAccessDenied));
+#else
+    return Status::Failure(EISDIR, qt_error_string(EISDIR));
+#endif
+}
+
 Status Card::TakesWrites()
 {
     return FRoot->TakesWrites();
@@ -272,8 +282,7 @@ std::optional<CardError> Card::PutInPlace(const QStringList& temporaries)
         if (kind == EntryKind::Missing)
             continue;
         const QString aside = TemporaryNameFor(name);
-        const Status moved =
-            kind == EntryKind::Folder ? Status::Failure(EISDIR, qt_error_string(EISDIR)) : FFonts->Rename(name, aside);
+        const Status moved = kind == EntryKind::Folder ? FolderInTheWay() : FFonts->Rename(name, aside);
         if (!moved.Ok()) {
             CardError error = Failed(CardError::Step::ReplaceFile, FontPath(name), moved, before);
             undoAside();
@@ -361,10 +370,8 @@ Card::Removal Card::RemoveFontSet()
     for (const QString& name : kRemoveOrder) {
         if (FFonts->KindOf(name) == EntryKind::Missing)
             continue;
-        // A folder under a font's name is not ours to remove, and is told as a folder.
-        const Status deleted = FFonts->KindOf(name) == EntryKind::Folder
-            ? Status::Failure(EISDIR, qt_error_string(EISDIR))
-            : FFonts->DeleteFile(name);
+        // A folder under a font's name is not ours: DeleteFile leaves it, and the system says why.
+        const Status deleted = FFonts->DeleteFile(name);
         if (deleted.Ok()) {
             removal.gone.append(name);
         } else {

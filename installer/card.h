@@ -111,6 +111,8 @@ private:
     // `holds` is what the card then holds.
     CardError Failed(CardError::Step step, const QString& path, const Status& status, CardError::Holds holds,
                      QStringList newFontIn = {});
+    // A folder where a font's name must be a file, in the system's own number and words.
+    static Status FolderInTheWay();
     // Fails where the system no longer writes to the card.
     Status TakesWrites();
     CardError::Holds Untouched() const;

@@ -55,7 +55,7 @@ std::optional<CardError> Card::ReplaceFontsOneAtATime(std::span<const std::byte>
     // A name that cannot take a file is found before the first font changes.
     for (const QString& name : kInstallOrder) {
         if (const EntryKind kind = FFonts->KindOf(name); kind != EntryKind::Missing && kind != EntryKind::File) {
-            const Status refused = Status::Failure(EISDIR, qt_error_string(EISDIR));
+            const Status refused = FolderInTheWay();
             return Failed(CardError::Step::ReplaceFile, FontPath(name), refused, CardError::Holds::OldSet);
         }
     }

@@ -27,6 +27,12 @@ namespace {
 const QStringList kNames {"Sans-Serif_Latin-Italic.ttf", "Sans-Serif_Latin-Regular.ttf", "Sans-Serif_Latin-Bold.ttf",
                           "Sans-Serif_Latin-BoldItalic.ttf"};
 const QByteArray kOldFont = "an older font";
+// The system's own number for a full card.
+#ifdef Q_OS_WIN
+constexpr int kCardFull = 112;  // ERROR_DISK_FULL
+#else
+constexpr int kCardFull = ENOSPC;
+#endif
 
 QByteArray Payload()
 {
@@ -569,7 +575,7 @@ private slots:
         }
         const QMap<QString, QByteArray> before = Snapshot(card.OnCard());
         RecordingFileSystem files;
-        files.fail = FailWhere("CreateFile resource/fonts/.Sans-Serif_Latin-Bold.ttf.", ENOSPC);
+        files.fail = FailWhere("CreateFile resource/fonts/.Sans-Serif_Latin-Bold.ttf.", kCardFull);
         auto opened = card.Open(files);
         QVERIFY(opened->CreateResourceDir() && !opened->CreateFontsDir());
         const std::optional<CardError> error = opened->WriteFontSet(Bytes(Payload()));
@@ -579,7 +585,7 @@ private slots:
         const QString temporary = error->path.mid(card.OnCard("resource/fonts/").size());
         QVERIFY2(IsOurTemporary(temporary) && temporary.startsWith(".Sans-Serif_Latin-Bold.ttf."),
                  qPrintable(temporary));
-        QCOMPARE(DescribeError(*error), expected::kNoRoom + "\n\"" + error->path + "\"\n" + qt_error_string(ENOSPC));
+        QCOMPARE(DescribeError(*error), expected::kNoRoom + "\n\"" + error->path + "\"\n" + qt_error_string(kCardFull));
         opened->UndoFreshFolders();
         QCOMPARE(Snapshot(card.OnCard()), before);
         // The removals are put on the card: the whole file system flushed after the last of them.
