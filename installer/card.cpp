@@ -97,8 +97,18 @@ QString DescribeError(const CardError& error)
 QString DescribeRemoval(const Card::Removal& removal)
 {
     QString text = texts::kRemovalFailed;
-    for (const CardError& refused : removal.refused)
-        text += QStringLiteral("\n\n") + Lead(refused) + u'\n' + PathAndReason(refused);
+    // Files refused alike are told together: the sentence, each path, the system's words.
+    for (qsizetype i = 0; i < removal.refused.size();) {
+        const CardError& first = removal.refused[i];
+        text += QStringLiteral("\n\n") + Lead(first);
+        qsizetype next = i;
+        for (; next < removal.refused.size() && Lead(removal.refused[next]) == Lead(first)
+             && removal.refused[next].reason == first.reason;
+             ++next)
+            text += QStringLiteral("\n\"") + removal.refused[next].path + u'"';
+        text += u'\n' + first.reason;
+        i = next;
+    }
     if (!removal.gone.isEmpty())
         text += QStringLiteral("\n\n") + texts::kFontsGone + u'\n' + removal.gone.join(QStringLiteral(", "));
     if (!removal.left.isEmpty())
@@ -109,6 +119,7 @@ QString DescribeRemoval(const Card::Removal& removal)
 Card::Card(std::unique_ptr<Folder> root, QString rootPath)
     : FRoot(std::move(root))
     , FRootPath(std::move(rootPath))
+    , FTookWrites(FRoot->TakesWrites().Ok())
 { }
 
 std::unique_ptr<Card> Card::Open(FileSystem& files, const QList<Drive>& listed, const QString& root)
@@ -217,7 +228,9 @@ Status Card::FolderInTheWay()
 
 Status Card::TakesWrites()
 {
-    return FRoot->TakesWrites();
+    // A card that was read-only when opened (its write-protect switch) did not stop under the
+    // work: each refusal is told as what it is.
+    return FTookWrites ? FRoot->TakesWrites() : Status();
 }
 
 CardError::Holds Card::Untouched() const

@@ -123,6 +123,7 @@ private:
     QString FRootPath;
     bool FMadeResource = false;
     bool FMadeFonts = false;
+    bool FTookWrites;  // the card took writes when it was opened
     bool FPutInPlace = false;  // the new set is on the card under its four names
 };
 

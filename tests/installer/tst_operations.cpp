@@ -469,7 +469,8 @@ private slots:
         QTest::addColumn<int>("error");
         QTest::addColumn<QStringList>("gone");
         const QStringList all(navak::kRemoveOrder.begin(), navak::kRemoveOrder.end());
-        QTest::newRow("write-protected card") << QStringList {all[2]} << QString() << EROFS << QStringList();
+        // Read-only from the start: the card did not stop taking writes under the work.
+        QTest::newRow("write-protected card") << all << QString() << EROFS << QStringList();
         QTest::newRow("a folder under a name") << all << all[2] << EISDIR << QStringList {all[0], all[1], all[3]};
         QTest::newRow("the last in the order") << all << all[3] << EACCES << all.first(3);
     }
@@ -492,7 +493,9 @@ private slots:
         window.files.fail = [&](const QString& call) -> std::optional<navak::Status> {
             const bool refusedHere =
                 call.startsWith(QStringLiteral("DeleteFile")) && (refused.isEmpty() || call.endsWith(u'/' + refused));
-            if (refusedHere || (error == EROFS && call.startsWith(QStringLiteral("RemoveFolder"))))
+            const bool writeProtected = error == EROFS
+                && (call.startsWith(QStringLiteral("RemoveFolder")) || call.startsWith(QStringLiteral("TakesWrites")));
+            if (refusedHere || writeProtected)
                 return navak::Status::Failure(error, qt_error_string(error));
             return std::nullopt;
         };
@@ -505,10 +508,11 @@ private slots:
         QStringList stay = onCard;
         for (const QString& name : gone)
             stay.removeAll(name);
-        QString told = expected::kRemovalFailed;
+        // Files refused alike are told together.
+        QString told = expected::kRemovalFailed + QStringLiteral("\n\n") + expected::kCouldNotRemove;
         for (const QString& name : stay)
-            told += QStringLiteral("\n\n") + expected::kCouldNotRemove + QStringLiteral("\n\"")
-                + navak::FontFilePath(window.FontsDir(), name) + QStringLiteral("\"\n") + qt_error_string(error);
+            told += QStringLiteral("\n\"") + navak::FontFilePath(window.FontsDir(), name) + u'"';
+        told += u'\n' + qt_error_string(error);
         if (!gone.isEmpty())
             told += QStringLiteral("\n\n") + expected::kFontsGone + u'\n' + gone.join(QStringLiteral(", "));
         told += QStringLiteral("\n\n") + expected::kFontsStay + u'\n' + stay.join(QStringLiteral(", "));
