@@ -21,9 +21,9 @@
 #include "tests/expected_texts.h"
 #include "tests/fakes.h"
 #include "tests/vm/fill_card.h"
+#include "tests/vm/window_install.h"
 
 #include <QApplication>
-#include <QTimer>
 
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -116,18 +116,7 @@ int main(int argc, char* argv[])
         for (;;)
             ::pause();
     };
-    FontNumber = 4;
-    form.ComboBox1DropDown();
-    form.ComboBox1->setCurrentIndex(0);
-    form.SpeedButton1Click();
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &app, [&] {
-        if (!form.Working())
-            app.quit();
-    });
-    poll.start(10);
-    QTimer::singleShot(120000, &app, &QApplication::quit);
-    app.exec();
+    (void)vmcard::InstallAndWait(form);
     QStringList told;
     for (const FakeDialogs::Shown& box : dialogs.shown)
         told.append(box.text);
