@@ -249,7 +249,7 @@ public:
         // and from then on syncfs succeeds without writing anything.
         struct statvfs status { };
         if (::fstatvfs(FFd.Get(), &status) != 0)
-            return LastFailure();
+            return {};  // the system does not say; the writes themselves report
         return (status.f_flag & ST_RDONLY) ? Failure(EROFS) : Status();
     }
 
