@@ -185,10 +185,11 @@ void TForm1::RemoveFromCard()
     OnCard<navak::Outcome>(
         Phase::Writing, [this] { return FOperation.Remove(); },
         [this](navak::Outcome outcome) {
-            // A write-protected card lets every deletion fail quietly; never call that a removal.
+            // A write-protected card lets every deletion fail; never call that a removal, and say
+            // what is gone and what stays.
             if (outcome.fontLeft) {
                 ReturnToIdle();
-                FPlatform.dialogs.ShowMessage(navak::texts::kRemovalFailed);
+                FPlatform.dialogs.ShowError(outcome.removalRefused);
                 HandBack(outcome.released);
                 return;
             }

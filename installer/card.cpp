@@ -1,6 +1,7 @@
 #include "installer/card.h"
 
 #include "installer/card_layout.h"
+#include "installer/texts.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -12,39 +13,113 @@ namespace {
 const QString kResource = QStringLiteral("resource");
 const QString kFonts = QStringLiteral("fonts");
 
-QString DescribeStep(const CardError& error)
+// The system's numbers for a card that is full, and for one that is no longer the card the work
+// began on (taken out, or another in its place).
+#ifdef Q_OS_WIN
+constexpr int kNoRoomCodes[] = {112, 39};  // ERROR_DISK_FULL, ERROR_HANDLE_DISK_FULL
+constexpr int kCardChangedCodes[] = {17, 21};  // ERROR_NOT_SAME_DEVICE, ERROR_NOT_READY
+#else
+constexpr int kNoRoomCodes[] = {ENOSPC};
+constexpr int kCardChangedCodes[] = {ENODEV, EXDEV};
+#endif
+
+bool OneOf(int code, std::span<const int> codes)
 {
+    return std::find(codes.begin(), codes.end(), code) != codes.end();
+}
+
+const QString& Lead(const CardError& error)
+{
+    if (error.step == CardError::Step::StoppedWrites)
+        return texts::kCardStoppedWrites;
+    if (OneOf(error.code, kNoRoomCodes))
+        return texts::kNoRoom;
+    if (OneOf(error.code, kCardChangedCodes))
+        return texts::kCardChanged;
     switch (error.step) {
     case CardError::Step::CreateFolder:
-        return QStringLiteral("Cannot create folder \"%1\". %2").arg(error.path, error.reason);
+    case CardError::Step::CreateFile:
+        return texts::kCouldNotCreate;
     case CardError::Step::WriteFile:
-        return QStringLiteral("Cannot create file \"%1\". %2").arg(error.path, error.reason);
+        return texts::kCouldNotWrite;
     case CardError::Step::VerifyFile:
-        return QStringLiteral("Cannot verify file \"%1\". The card returned different bytes than were written. %2")
-            .arg(error.path, error.reason);
+        return texts::kCouldNotReadBack;
     case CardError::Step::ReplaceFile:
-        return QStringLiteral("Cannot replace file \"%1\". %2").arg(error.path, error.reason);
+        return texts::kCouldNotRename;
+    case CardError::Step::RemoveFile:
+        return texts::kCouldNotRemove;
     case CardError::Step::Flush:
-        return QStringLiteral("Cannot write \"%1\" through to the card. %2").arg(error.path, error.reason);
+    case CardError::Step::StoppedWrites:
+        break;
     }
-    return error.reason;
+    return texts::kCouldNotFlush;
+}
+
+const QString* HoldsText(CardError::Holds holds)
+{
+    switch (holds) {
+    case CardError::Holds::OldSet:
+        return &texts::kHoldsOldSet;
+    case CardError::Holds::NewSet:
+        return &texts::kHoldsNewSet;
+    case CardError::Holds::NoSet:
+        return &texts::kHoldsNoSet;
+    case CardError::Holds::NoWholeSet:
+        return &texts::kHoldsNoWholeSet;
+    case CardError::Holds::Unsaid:
+        break;
+    }
+    return nullptr;
+}
+
+// The file or folder the system refused, on a line of its own, then its words.
+QString PathAndReason(const CardError& error)
+{
+    return u'"' + error.path + QStringLiteral("\"\n") + error.reason;
 }
 
 }  // namespace
 
 QString DescribeError(const CardError& error)
 {
-    if (error.newFontIn.isEmpty())
-        return DescribeStep(error);
-    return DescribeStep(error)
-        + QStringLiteral("\n\nThe card now holds a mixed set. Holding the new font: %1. The other names still hold "
-                         "the old font.")
-              .arg(error.newFontIn.join(QStringLiteral(", ")));
+    QString text = Lead(error) + u'\n' + PathAndReason(error);
+    if (!error.newFontIn.isEmpty()) {
+        text +=
+            QStringLiteral("\n\nThe card now holds a mixed set. Holding the new font: %1. The other names still hold "
+                           "the old font.")
+                .arg(error.newFontIn.join(QStringLiteral(", ")));
+    } else if (const QString* holds = HoldsText(error.holds)) {
+        text += QStringLiteral("\n\n") + *holds;
+    }
+    return text;
+}
+
+QString DescribeRemoval(const Card::Removal& removal)
+{
+    QString text = texts::kRemovalFailed;
+    // Files refused alike are told together: the sentence, each path, the system's words.
+    for (qsizetype i = 0; i < removal.refused.size();) {
+        const CardError& first = removal.refused[i];
+        text += QStringLiteral("\n\n") + Lead(first);
+        qsizetype next = i;
+        for (; next < removal.refused.size() && Lead(removal.refused[next]) == Lead(first)
+             && removal.refused[next].reason == first.reason;
+             ++next)
+            text += QStringLiteral("\n\"") + removal.refused[next].path + u'"';
+        text += u'\n' + first.reason;
+        i = next;
+    }
+    if (!removal.gone.isEmpty())
+        text += QStringLiteral("\n\n") + texts::kFontsGone + u'\n' + removal.gone.join(QStringLiteral(", "));
+    if (!removal.left.isEmpty())
+        text += QStringLiteral("\n\n") + texts::kFontsStay + u'\n' + removal.left.join(QStringLiteral(", "));
+    return text;
 }
 
 Card::Card(std::unique_ptr<Folder> root, QString rootPath)
     : FRoot(std::move(root))
     , FRootPath(std::move(rootPath))
+    , FTookWrites(FRoot->TakesWrites().Ok())
 { }
 
 std::unique_ptr<Card> Card::Open(FileSystem& files, const QList<Drive>& listed, const QString& root)
@@ -56,6 +131,10 @@ std::unique_ptr<Card> Card::Open(FileSystem& files, const QList<Drive>& listed, 
     std::unique_ptr<Folder> folder = files.OpenDriveRoot(*drive, status);
     if (!folder)
         return nullptr;
+    // A write-back error that an earlier operation left standing on the card (one that never
+    // flushed it) would be reported by this operation's first flush: collected here, it is not
+    // this operation's to report.
+    (void)folder->FlushFileSystem();
     return std::unique_ptr<Card>(new Card(std::move(folder), root));
 }
 
@@ -122,7 +201,7 @@ std::optional<CardError> Card::CreateFontsDir()
         FFonts = FResource->OpenFolder(kFonts, status);
     }
     if (!FFonts)
-        return CardError {CardError::Step::CreateFolder, FontsPath(), status.Reason()};
+        return Failed(CardError::Step::CreateFolder, FontsPath(), status, CardError::Holds::Unsaid);
     return std::nullopt;
 }
 
@@ -137,29 +216,71 @@ void Card::DeleteAll(const QStringList& names)
         (void)FFonts->DeleteFile(name);  // what stays is a hidden temporary, cleared next time
 }
 
+Status Card::FolderInTheWay()
+{
+#ifdef Q_OS_WIN
+    constexpr int kAccessDenied = 5;  // what Windows answers for a folder where a file is meant
+    return Status::Failure(kAccessDenied, qt_error_string(kAccessDenied));
+#else
+    return Status::Failure(EISDIR, qt_error_string(EISDIR));
+#endif
+}
+
+Status Card::TakesWrites()
+{
+    // A card that was read-only when opened (its write-protect switch) did not stop under the
+    // work: each refusal is told as what it is.
+    return FTookWrites ? FRoot->TakesWrites() : Status();
+}
+
+CardError::Holds Card::Untouched() const
+{
+    return FMadeFonts ? CardError::Holds::NoSet : CardError::Holds::OldSet;
+}
+
+CardError Card::Failed(CardError::Step step, const QString& path, const Status& status, CardError::Holds holds,
+                       QStringList newFontIn)
+{
+    CardError error {step, path, status.Reason(), std::move(newFontIn), status.Code()};
+    // A card whose file system the system turned read-only refuses everything from then on, and
+    // what it took before may never have reached it: that is the user's news, not the one call.
+    if (const Status writes = TakesWrites(); !writes.Ok()) {
+        error.step = CardError::Step::StoppedWrites;
+        error.holds = holds;
+    }
+    return error;
+}
+
 std::optional<CardError> Card::WriteFontSet(std::span<const std::byte> payload)
 {
     if (!OpenOurFolders())
-        return CardError {CardError::Step::WriteFile, FontsPath(), qt_error_string(ENOENT)};
+        return CardError {CardError::Step::WriteFile, FontsPath(), qt_error_string(ENOENT), {}, ENOENT};
+    // The box names the file the system refused: our temporary, while that is the one being made.
     QStringList temporaries;
     for (const QString& name : kInstallOrder) {
         temporaries.append(TemporaryNameFor(name));
         if (const Status written = FFonts->CreateFile(temporaries.last(), payload); !written.Ok()) {
+            const bool made = FFonts->KindOf(temporaries.last()) != EntryKind::Missing;
+            CardError error = Failed(made ? CardError::Step::WriteFile : CardError::Step::CreateFile,
+                                     FontPath(temporaries.last()), written, Untouched());
             DeleteAll(temporaries);
-            return CardError {CardError::Step::WriteFile, FontPath(name), written.Reason()};
+            return error;
         }
     }
-    for (qsizetype i = 0; i < temporaries.size(); ++i) {
-        if (const Status read = FFonts->VerifyFile(temporaries[i], payload); !read.Ok()) {
+    for (const QString& temporary : temporaries) {
+        if (const Status read = FFonts->VerifyFile(temporary, payload); !read.Ok()) {
+            CardError error = Failed(CardError::Step::VerifyFile, FontPath(temporary), read, Untouched());
             DeleteAll(temporaries);
-            return CardError {CardError::Step::VerifyFile, FontPath(kInstallOrder[i]), read.Reason()};
+            return error;
         }
     }
     return PutInPlace(temporaries);
 }
 
 // The old set is first moved aside, so that a name that cannot be changed (a folder, a file the
-// system will not let go) is found before any of the four holds the new font.
+// system will not let go) is found before any of the four holds the new font. The new set is on
+// the card before the old one is deleted: deleting a font is where a damaged file system shows
+// (a broken cluster chain), and the system then stops writing anything, the renames included.
 std::optional<CardError> Card::PutInPlace(const QStringList& temporaries)
 {
     QStringList asideFrom, asideTo;
@@ -167,47 +288,67 @@ std::optional<CardError> Card::PutInPlace(const QStringList& temporaries)
         for (qsizetype i = asideFrom.size() - 1; i >= 0; --i)
             (void)FFonts->Rename(asideTo[i], asideFrom[i]);
     };
+    // Until the renames are flushed, the card holds what it held before them.
+    const CardError::Holds before = Untouched();
     for (const QString& name : kInstallOrder) {
         const EntryKind kind = FFonts->KindOf(name);
         if (kind == EntryKind::Missing)
             continue;
         const QString aside = TemporaryNameFor(name);
-        const Status moved =
-            kind == EntryKind::Folder ? Status::Failure(EISDIR, qt_error_string(EISDIR)) : FFonts->Rename(name, aside);
+        const Status moved = kind == EntryKind::Folder ? FolderInTheWay() : FFonts->Rename(name, aside);
         if (!moved.Ok()) {
+            CardError error = Failed(CardError::Step::ReplaceFile, FontPath(name), moved, before);
             undoAside();
             DeleteAll(temporaries);
-            return CardError {CardError::Step::ReplaceFile, FontPath(name), moved.Reason()};
+            return error;
         }
         asideFrom.append(name);
         asideTo.append(aside);
     }
     for (qsizetype i = 0; i < temporaries.size(); ++i) {
         if (const Status renamed = FFonts->Rename(temporaries[i], kInstallOrder[i]); !renamed.Ok()) {
+            CardError error = Failed(CardError::Step::ReplaceFile, FontPath(temporaries[i]), renamed, before);
             // Rare once the names are free; what was put in place goes, and the old set comes back.
             for (qsizetype j = 0; j < i; ++j)
                 (void)FFonts->DeleteFile(kInstallOrder[j]);
             undoAside();
             DeleteAll(temporaries);
-            return CardError {CardError::Step::ReplaceFile, FontPath(kInstallOrder[i]), renamed.Reason()};
+            return error;
         }
     }
-    DeleteAll(asideTo);
+    // Cut short here, the card may hold the renames in part: no whole set under the four names.
+    if (const Status flushed = FFonts->FlushFileSystem(); !flushed.Ok())
+        return Failed(CardError::Step::Flush, FRootPath, flushed, CardError::Holds::NoWholeSet);
+    if (const Status writes = TakesWrites(); !writes.Ok())
+        return Failed(CardError::Step::StoppedWrites, FRootPath, writes, CardError::Holds::NoWholeSet);
+    // The new set is on the card; the old one, set aside, goes now.
+    for (const QString& aside : asideTo) {
+        if (const Status deleted = FFonts->DeleteFile(aside); !deleted.Ok()) {
+            CardError error = Failed(CardError::Step::RemoveFile, FontPath(aside), deleted, CardError::Holds::NewSet);
+            error.holds = CardError::Holds::NewSet;
+            return error;
+        }
+    }
+    FPutInPlace = true;
     return std::nullopt;
 }
 
 std::optional<CardError> Card::Flush()
 {
+    const CardError::Holds holds = FPutInPlace ? CardError::Holds::NewSet : CardError::Holds::Unsaid;
     if (const Status flushed = FRoot->FlushFileSystem(); !flushed.Ok())
-        return CardError {CardError::Step::Flush, FRootPath, flushed.Reason()};
+        return Failed(CardError::Step::Flush, FRootPath, flushed, holds);
     const std::pair<Folder*, QString> folders[] = {
         {FFonts.get(), FontsPath()}, {FResource.get(), ResourcePath()}, {FRoot.get(), FRootPath}};
     for (const auto& [folder, path] : folders) {
         if (!folder)
             continue;
         if (const Status flushed = folder->Flush(); !flushed.Ok())
-            return CardError {CardError::Step::Flush, path, flushed.Reason()};
+            return Failed(CardError::Step::Flush, path, flushed, holds);
     }
+    // A flush on a file system the system has turned read-only succeeds, writing nothing.
+    if (const Status writes = TakesWrites(); !writes.Ok())
+        return Failed(CardError::Step::StoppedWrites, FRootPath, writes, holds);
     return std::nullopt;
 }
 
@@ -228,7 +369,10 @@ void Card::UndoFreshFolders()
         RemoveOurFolder(*FResource, kFonts, FFonts);
     if (FMadeResource)
         RemoveOurFolder(*FRoot, kResource, FResource);
-    (void)FRoot->Flush();  // the card was left as it was found; nothing new to report
+    // On the card before the error shows, so that a card pulled at the box is as it was found;
+    // what the flush says belongs to the error the user is told already.
+    (void)FRoot->FlushFileSystem();
+    (void)FRoot->Flush();
 }
 
 Card::Removal Card::RemoveFontSet()
@@ -236,14 +380,34 @@ Card::Removal Card::RemoveFontSet()
     Removal removal;
     if (!OpenOurFolders())
         return removal;
-    for (const QString& name : kRemoveOrder)
-        (void)FFonts->DeleteFile(name);  // a name that stays is looked at below
-    removal.fontLeft = std::any_of(kRemoveOrder.begin(), kRemoveOrder.end(),
-                                   [&](const QString& name) { return FFonts->KindOf(name) != EntryKind::Missing; });
-    // Only the four fonts are ours; a folder that still holds anything else stays.
-    RemoveOurFolder(*FResource, kFonts, FFonts);
+    for (const QString& name : kRemoveOrder) {
+        if (FFonts->KindOf(name) == EntryKind::Missing)
+            continue;
+        // A folder under a font's name is not ours: DeleteFile leaves it, and the system says why.
+        const Status deleted = FFonts->DeleteFile(name);
+        if (deleted.Ok()) {
+            removal.gone.append(name);
+        } else {
+            removal.left.append(name);
+            removal.refused.append(
+                Failed(CardError::Step::RemoveFile, FontPath(name), deleted, CardError::Holds::Unsaid));
+        }
+    }
+    removal.fontLeft = !removal.left.isEmpty();
+    // Only the four fonts are ours; a folder that still holds anything else stays. One left empty
+    // must go, or the next Install would ask about fonts that are not there.
+    FFonts.reset();
+    Status fontsRemoved = FResource->RemoveFolder(kFonts);
+    if (!fontsRemoved.Ok()) {
+        Status status;
+        FFonts = FResource->OpenFolder(kFonts, status);
+        if (FFonts && !FFonts->Names().isEmpty())
+            fontsRemoved = {};  // it holds what is not ours
+    }
     RemoveOurFolder(*FRoot, kResource, FResource);
     removal.error = Flush();
+    if (!removal.error && !fontsRemoved.Ok())
+        removal.error = Failed(CardError::Step::RemoveFile, FontsPath(), fontsRemoved, CardError::Holds::Unsaid);
     return removal;
 }
 

@@ -14,13 +14,28 @@
 namespace navak {
 
 struct CardError {
-    enum class Step { CreateFolder, WriteFile, VerifyFile, ReplaceFile, Flush };
+    enum class Step {
+        CreateFolder,
+        CreateFile,
+        WriteFile,
+        VerifyFile,
+        ReplaceFile,
+        RemoveFile,
+        Flush,
+        // The system turned the card's file system read-only (errors on it) while we worked: what
+        // it took since the last sound flush may never reach the card, however the calls ended.
+        StoppedWrites,
+    };
     Step step;
     QString path;  // as the user knows it: the drive root, then the card's own folders
     QString reason;  // the system's words
     // A one-at-a-time re-install cut short leaves a mixed set: these names hold the new font
     // already, the others the old one.
     QStringList newFontIn = {};
+    int code = 0;  // the system's error number, which tells a full or changed card apart
+    // What the card holds where the writes stopped, when that is known.
+    enum class Holds { Unsaid, OldSet, NewSet, NoSet, NoWholeSet };
+    Holds holds = Holds::Unsaid;
 };
 
 // The error box's text for a failed step.
@@ -66,14 +81,20 @@ public:
     // holding a whole font, old or new.
     [[nodiscard]] std::optional<CardError> ReplaceFontsOneAtATime(std::span<const std::byte> payload);
     // Puts all that the card's file system holds back on the card, then the entries of `fonts`,
-    // `resource` and the root.
+    // `resource` and the root; then makes sure the system still writes to the card, for a flush
+    // on a file system the system has turned read-only succeeds with nothing written.
     [[nodiscard]] std::optional<CardError> Flush();
-    // After a failed fresh install: the empty folders it made are taken away again.
+    // After a failed fresh install: the empty folders it made are taken away again, and that is
+    // flushed, so that the card holds it before the error shows and a write-back error of this
+    // operation is collected by this operation.
     void UndoFreshFolders();
 
     struct Removal {
         std::optional<CardError> error;
         bool fontLeft = false;  // one of the four names still stands on the card
+        QStringList gone;  // the fonts this removal took away, in its order
+        QStringList left;  // the four names that still stand, in its order
+        QList<CardError> refused;  // what the system would not remove, with its words
     };
     [[nodiscard]] Removal RemoveFontSet();
 
@@ -86,6 +107,15 @@ private:
     void DeleteAll(const QStringList& names);
     void RemoveOurFolder(Folder& parent, const QString& name, std::unique_ptr<Folder>& held);
     std::optional<CardError> PutInPlace(const QStringList& temporaries);
+    // A step that failed: told as such, or as the card having stopped taking writes where it has;
+    // `holds` is what the card then holds.
+    CardError Failed(CardError::Step step, const QString& path, const Status& status, CardError::Holds holds,
+                     QStringList newFontIn = {});
+    // A folder where a font's name must be a file, in the system's own number and words.
+    static Status FolderInTheWay();
+    // Fails where the system no longer writes to the card.
+    Status TakesWrites();
+    CardError::Holds Untouched() const;
 
     std::unique_ptr<Folder> FRoot;
     std::unique_ptr<Folder> FResource;
@@ -93,6 +123,12 @@ private:
     QString FRootPath;
     bool FMadeResource = false;
     bool FMadeFonts = false;
+    bool FTookWrites;  // the card took writes when it was opened
+    bool FPutInPlace = false;  // the new set is on the card under its four names
 };
+
+// The box of a removal that stopped part-way: each name the system refused and its words, then
+// which fonts are gone and which stay.
+QString DescribeRemoval(const Card::Removal& removal);
 
 }  // namespace navak

@@ -51,17 +51,28 @@ std::optional<Room> Card::RoomToInstall(std::size_t payloadSize)
 std::optional<CardError> Card::ReplaceFontsOneAtATime(std::span<const std::byte> payload)
 {
     if (!OpenOurFolders())
-        return CardError {CardError::Step::WriteFile, FontsPath(), qt_error_string(ENOENT)};
+        return CardError {CardError::Step::WriteFile, FontsPath(), qt_error_string(ENOENT), {}, ENOENT};
     // A name that cannot take a file is found before the first font changes.
     for (const QString& name : kInstallOrder) {
-        if (const EntryKind kind = FFonts->KindOf(name); kind != EntryKind::Missing && kind != EntryKind::File)
-            return CardError {CardError::Step::ReplaceFile, FontPath(name), qt_error_string(EISDIR)};
+        if (const EntryKind kind = FFonts->KindOf(name); kind != EntryKind::Missing && kind != EntryKind::File) {
+            const Status refused = FolderInTheWay();
+            return Failed(CardError::Step::ReplaceFile, FontPath(name), refused, CardError::Holds::OldSet);
+        }
     }
+    // Once the system stops writing to the card, only what an earlier sound flush put there holds:
+    // the names replaced before this one.
     QStringList replaced;
+    const auto mixed = [&](CardError error) {
+        if (error.step == CardError::Step::StoppedWrites && replaced.isEmpty())
+            error.holds = CardError::Holds::OldSet;
+        return error;
+    };
     for (const QString& name : kInstallOrder) {
         const QString temporary = TemporaryNameFor(name);
         Status status = FFonts->CreateFile(temporary, payload);
         CardError::Step step = CardError::Step::WriteFile;
+        if (!status.Ok() && FFonts->KindOf(temporary) == EntryKind::Missing)
+            step = CardError::Step::CreateFile;
         if (status.Ok()) {
             status = FFonts->VerifyFile(temporary, payload);
             step = CardError::Step::VerifyFile;
@@ -71,16 +82,23 @@ std::optional<CardError> Card::ReplaceFontsOneAtATime(std::span<const std::byte>
             step = CardError::Step::ReplaceFile;
         }
         if (!status.Ok()) {
+            CardError error = mixed(Failed(step, FontPath(temporary), status, CardError::Holds::Unsaid, replaced));
             DeleteAll({temporary});
-            return CardError {step, FontPath(name), status.Reason(), replaced};
+            return error;
         }
-        replaced.append(name);
         // On the card under its name before the next font takes the room the old one gave back.
         if (const Status flushed = FFonts->FlushFileSystem(); !flushed.Ok()) {
-            const bool mixed = replaced.size() < qsizetype(kInstallOrder.size());
-            return CardError {CardError::Step::Flush, FontPath(name), flushed.Reason(), mixed ? replaced : QStringList()};
+            replaced.append(name);
+            const bool whole = replaced.size() == qsizetype(kInstallOrder.size());
+            return Failed(CardError::Step::Flush, FontPath(name), flushed, CardError::Holds::Unsaid,
+                          whole ? QStringList() : replaced);
         }
+        if (const Status writes = FFonts->TakesWrites(); !writes.Ok())
+            return mixed(
+                Failed(CardError::Step::StoppedWrites, FontPath(name), writes, CardError::Holds::Unsaid, replaced));
+        replaced.append(name);
     }
+    FPutInPlace = true;
     return std::nullopt;
 }
 

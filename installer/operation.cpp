@@ -80,7 +80,10 @@ Outcome CardOperation::Remove()
     Card& card = *FSession.Get();
     card.ClearLeftovers();  // only now that the user said Yes
     const Card::Removal removal = card.RemoveFontSet();
-    return Outcome {removal.error, removal.fontLeft, FSession.Release()};
+    Outcome outcome {removal.error, removal.fontLeft, FSession.Release()};
+    if (removal.fontLeft)
+        outcome.removalRefused = DescribeRemoval(removal);
+    return outcome;
 }
 
 Status CardOperation::Release()

@@ -47,6 +47,7 @@ struct Outcome {
     bool fontLeft = false;  // a removal left one of the four names on the card
     Status released;
     std::optional<Room> noRoom = {};  // the room was gone by the time the writing was to start
+    QString removalRefused = {};  // a removal that stopped part-way, as its box tells it
 };
 
 class CardOperation {

@@ -82,6 +82,9 @@ public:
     // file itself is written back, and the free-cluster count only with the volume's records, so
     // until then a new name holds an empty file, however often its folder is flushed.
     virtual Status FlushFileSystem() = 0;
+    // Fails (EROFS) where the system no longer writes to the folder's file system: one it found
+    // errors on and turned read-only. Succeeds where the system does not say.
+    virtual Status TakesWrites() { return {}; }
     // Room left for files, and the unit in which files take it.
     struct Space {
         std::uint64_t free = 0;

@@ -243,6 +243,16 @@ public:
         return ::syncfs(FFd.Get()) == 0 ? Status() : LastFailure();
     }
 
+    Status TakesWrites() override
+    {
+        // Linux's FAT driver turns a file system it finds damaged read-only (errors=remount-ro),
+        // and from then on syncfs succeeds without writing anything.
+        struct statvfs status { };
+        if (::fstatvfs(FFd.Get(), &status) != 0)
+            return {};  // the system does not say; the writes themselves report
+        return (status.f_flag & ST_RDONLY) ? Failure(EROFS) : Status();
+    }
+
     std::uint64_t SpaceTakenBy(const QString& name) override
     {
         struct stat status { };

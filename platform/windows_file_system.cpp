@@ -212,6 +212,14 @@ public:
         return isFile ? std::uint64_t(standard.AllocationSize.QuadPart) : 0;
     }
 
+    Status TakesWrites() override
+    {
+        DWORD flags = 0;
+        if (!GetVolumeInformationByHandleW(FHandle, nullptr, 0, nullptr, nullptr, &flags, nullptr, 0))
+            return {};  // the system does not say; the writes themselves report
+        return (flags & FILE_READ_ONLY_VOLUME) ? Failure(ERROR_WRITE_PROTECT) : Status();
+    }
+
     std::optional<Space> FreeSpace() override
     {
         DWORD sectorsPerCluster = 0, bytesPerSector = 0, freeClusters = 0, clusters = 0;

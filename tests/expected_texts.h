@@ -38,4 +38,42 @@ inline const QString kCardStillInUse = QStringLiteral(
 inline const QString kCannotInstall = QStringLiteral(
     "شما نمي توانيد در مسير مورد نظر فارسي ساز را نصب کنيد\n             لطفا رم گوشي را در آورده و دوباره وارد کنيد");
 
+// What an error box leads with, one sentence for each kind of failure.
+// could not create a file or folder on the card
+inline const QString kCouldNotCreate = QStringLiteral("ساختن فايل يا پوشه بر روي رم گوشي انجام نشد");
+// could not write a file on the card
+inline const QString kCouldNotWrite = QStringLiteral("نوشتن فايل بر روي رم گوشي انجام نشد");
+// the card did not return the written file as it was written
+inline const QString kCouldNotReadBack = QStringLiteral("فايل نوشته شده از رم گوشي درست خوانده نشد");
+// could not rename a file on the card
+inline const QString kCouldNotRename = QStringLiteral("تغيير نام فايل بر روي رم گوشي انجام نشد");
+// could not remove a file or folder from the card
+inline const QString kCouldNotRemove = QStringLiteral("حذف فايل يا پوشه از روي رم گوشي انجام نشد");
+// could not write everything through to the card
+inline const QString kCouldNotFlush = QStringLiteral("نوشتن کامل اطلاعات بر روي رم گوشي انجام نشد");
+// the card has not enough room
+inline const QString kNoRoom = QStringLiteral("فضاي خالي رم گوشي کافي نيست");
+// the card was changed during the work
+inline const QString kCardChanged = QStringLiteral("رم گوشي در حين کار عوض شد");
+// the card's file system has errors and the system stopped writing to it / check the card with
+// the system's disk checker, then install again
+inline const QString kCardStoppedWrites =
+    QStringLiteral("سيستم فايل رم گوشي خطا دارد و کامپيوتر ديگر بر روي آن نمي نويسد") + QChar(u'\n')
+    + QStringLiteral("رم گوشي را با برنامه بررسي ديسک کامپيوتر بررسي کنيد و سپس دوباره نصب کنيد");
+// the card still holds the whole old set of fonts
+inline const QString kHoldsOldSet = QStringLiteral("رم گوشي هنوز فونت هاي قبلي را کامل دارد");
+// the whole new set of fonts is on the card
+inline const QString kHoldsNewSet = QStringLiteral("فونت هاي جديد کامل بر روي رم گوشي است");
+// no font was put on the card
+inline const QString kHoldsNoSet = QStringLiteral("هيچ فونتي بر روي رم گوشي نصب نشد");
+// the card holds neither the whole old set nor the whole new one
+inline const QString kHoldsNoWholeSet = QStringLiteral("رم گوشي نه فونت هاي قبلي را کامل دارد و نه فونت هاي جديد را");
+// removed from the card:
+inline const QString kFontsGone = QStringLiteral("اين فونت ها از روي رم گوشي حذف شد:");
+// these stay on the card:
+inline const QString kFontsStay = QStringLiteral("اين فونت ها بر روي رم گوشي ماند:");
+
+// the removal was not done
+inline const QString kRemovalFailed = QStringLiteral("حذف فارسي ساز انجام نشد");
+
 }  // namespace expected

@@ -247,6 +247,10 @@ private:
         {
             return Call("FlushFileSystem", QString(), [&] { return FInner->FlushFileSystem(); });
         }
+        Status TakesWrites() override
+        {
+            return Call("TakesWrites", QString(), [&] { return FInner->TakesWrites(); });
+        }
         std::optional<Space> FreeSpace() override
         {
             if (const std::optional<Capacity>& card = FOwner.capacity)

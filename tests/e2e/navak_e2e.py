@@ -748,8 +748,11 @@ def read_only_card_remove(r):
     app.answer(app.message_box("Confirm"), "Return")
     box = app.message_box("navak")
     frame = r.screen.shot("read-only-remove-failed")
-    check(app.icon(box, frame) is None, "the removal failure box shows an icon")
-    check(box.geometry()[3] == one_line, "the removal failure is not a one-line message")
+    # An error box: each font the system refused with its words, then the fonts that stay.
+    check(app.icon(box, frame) is not None, "the removal failure box shows no error icon")
+    height = box.geometry()[3]
+    check(height > 3 * one_line, f"the removal failure box is {height} px high, a one-line box {one_line} px: "
+          "it names no refused font")
     app.answer(box, "Return")
     app.wait_idle("the window idle after the failed removal", SHORT)
     check_card_holds(card, payload)

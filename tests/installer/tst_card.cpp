@@ -6,6 +6,7 @@
 #include "installer/card.h"
 #include "installer/card_layout.h"
 #include "installer/payload.h"
+#include "tests/expected_texts.h"
 #include "tests/fakes.h"
 #include "tests/file_helpers.h"
 #include "tests/links.h"
@@ -27,6 +28,12 @@ namespace {
 const QStringList kNames {"Sans-Serif_Latin-Italic.ttf", "Sans-Serif_Latin-Regular.ttf", "Sans-Serif_Latin-Bold.ttf",
                           "Sans-Serif_Latin-BoldItalic.ttf"};
 const QByteArray kOldFont = "an older font";
+// The system's own number for a full card.
+#ifdef Q_OS_WIN
+constexpr int kCardFull = 112;  // ERROR_DISK_FULL
+#else
+constexpr int kCardFull = ENOSPC;
+#endif
 
 QByteArray Payload()
 {
@@ -129,12 +136,13 @@ private:
     QStringList FOutsideBefore;
 };
 
-// The first call that starts with `prefix` fails with `error`; `always` makes every such call fail.
+// The first call that starts with `prefix` (after `skip` such calls) fails with `error`; `always`
+// makes every such call fail.
 std::function<std::optional<Status>(const QString&)> FailWhere(const QString& prefix, int error = EIO,
-                                                               bool always = false)
+                                                               bool always = false, int skip = 0)
 {
-    return [=, done = false](const QString& call) mutable -> std::optional<Status> {
-        if (!call.startsWith(prefix) || (done && !always))
+    return [=, done = false, skip = skip](const QString& call) mutable -> std::optional<Status> {
+        if (!call.startsWith(prefix) || (done && !always) || skip-- > 0)
             return std::nullopt;
         done = true;
         return Status::Failure(error, qt_error_string(error));
@@ -182,17 +190,19 @@ private slots:
             return !line.startsWith("CreateFile") && !line.startsWith("VerifyFile") && !line.startsWith("Rename")
                 && !line.startsWith("Flush");
         });
-        // The whole file system is flushed first: on FAT a renamed file's entry gets its size and
-        // first cluster only so.
-        QCOMPARE(after.size(), 4 * 3 + 4);
+        // Opening collects what an earlier operation left standing. After the renames, the whole
+        // file system is flushed: on FAT a renamed file's entry gets its size and first cluster only
+        // so; and again, with the folders, after the old set is deleted.
+        QCOMPARE(after.size(), 1 + 4 * 3 + 5);
+        QCOMPARE(after.takeFirst(), "FlushFileSystem .");
         for (int i = 0; i < 4; ++i) {
             const QString temporary = after[i].section(u' ', 1);
             QVERIFY2(temporary.startsWith("resource/fonts/." + kNames[i] + "."), qPrintable(temporary));
             QCOMPARE(after[4 + i], "VerifyFile " + temporary);
             QCOMPARE(after[8 + i], "Rename " + temporary + " -> resource/fonts/" + kNames[i]);
         }
-        QCOMPARE(after.mid(12),
-                 (QStringList {"FlushFileSystem .", "Flush resource/fonts", "Flush resource", "Flush ."}));
+        QCOMPARE(after.mid(12), (QStringList {"FlushFileSystem resource/fonts", "FlushFileSystem .",
+                                              "Flush resource/fonts", "Flush resource", "Flush ."}));
         QVERIFY(card.OutsideUntouched());
     }
 
@@ -301,16 +311,18 @@ private slots:
         QTest::addColumn<int>("step");  // the step reported, or -1
         QTest::addColumn<QString>("errorPath");  // the font named in the error
         QTest::newRow("no fault") << QString() << -1 << QString();
-        QTest::newRow("the third write fails") << "CreateFile resource/fonts/.Sans-Serif_Latin-Bold.ttf."
-                                               << int(CardError::Step::WriteFile) << "Sans-Serif_Latin-Bold.ttf";
+        // The temporary is the file the system refused, and the one named.
+        QTest::newRow("the third file cannot be made")
+            << "CreateFile resource/fonts/.Sans-Serif_Latin-Bold.ttf." << int(CardError::Step::CreateFile)
+            << ".Sans-Serif_Latin-Bold.ttf.";
         QTest::newRow("the card returns other bytes")
             << "VerifyFile resource/fonts/.Sans-Serif_Latin-Regular.ttf." << int(CardError::Step::VerifyFile)
-            << "Sans-Serif_Latin-Regular.ttf";
+            << ".Sans-Serif_Latin-Regular.ttf.";
         QTest::newRow("one name cannot be let go") << "Rename resource/fonts/Sans-Serif_Latin-Bold.ttf ->"
                                                    << int(CardError::Step::ReplaceFile) << "Sans-Serif_Latin-Bold.ttf";
         QTest::newRow("a new name cannot be put in place")
             << "Rename resource/fonts/.Sans-Serif_Latin-BoldItalic.ttf." << int(CardError::Step::ReplaceFile)
-            << "Sans-Serif_Latin-BoldItalic.ttf";
+            << ".Sans-Serif_Latin-BoldItalic.ttf.";
     }
     void reinstallReplacesTheWholeSet()
     {
@@ -328,7 +340,7 @@ private slots:
         const std::optional<CardError> error = opened->WriteFontSet(Bytes(payload));
         QCOMPARE(error ? int(error->step) : -1, step);
         if (error) {
-            QCOMPARE(error->path, card.OnCard("resource/fonts/") + errorPath);
+            QVERIFY2(error->path.startsWith(card.OnCard("resource/fonts/") + errorPath), qPrintable(error->path));
             QCOMPARE(error->reason, qt_error_string(EIO));
         }
         // One set, and only the four names: no temporary file or set-aside old font stays.
@@ -456,7 +468,7 @@ private slots:
         QVERIFY(!fresh || (opened->CreateResourceDir() && !opened->CreateFontsDir()));
         const std::optional<CardError> error = opened->WriteFontSet(Bytes(Payload()));
         QVERIFY(error && error->step == CardError::Step::ReplaceFile);
-        QCOMPARE(error->path, card.OnCard("resource/fonts/") + failing);
+        QVERIFY2(error->path.startsWith(card.OnCard("resource/fonts/." + failing + ".")), qPrintable(error->path));
         if (fresh)
             opened->UndoFreshFolders();
         QCOMPARE(Snapshot(card.OnCard()), before);
@@ -547,8 +559,27 @@ private slots:
                      "resource/fonts/Sans-Serif_Latin-Bold.ttf", "resource/fonts/Sans-Serif_Latin-Italic.ttf"}));
         QCOMPARE(files.Calls("RemoveFolder"), (QStringList {"resource/fonts", "resource"}));
         QCOMPARE(files.Calls("Flush"), QStringList {"."});
-        QCOMPARE(files.Calls("FlushFileSystem"), QStringList {"."});
+        // One at the opening, collecting what stood on the card; one after the deletions.
+        QCOMPARE(files.Calls("FlushFileSystem"), (QStringList {".", "."}));
+        QVERIFY(files.log.lastIndexOf("FlushFileSystem .")
+                > files.log.lastIndexOf(QRegularExpression("DeleteFile .*")));
         QCOMPARE(Tree(card.OnCard()), QStringList());
+    }
+
+    // A removal that took every font leaves no `fonts` folder: the next Install would ask about
+    // fonts that are not there. One the system will not remove is told.
+    void emptiedFontsFolderThatStaysIsTold()
+    {
+        Fixture card;
+        card.Installed(kOldFont);
+        RecordingFileSystem files;
+        files.fail = FailWhere("RemoveFolder resource/fonts", EACCES);
+        const Card::Removal removal = card.Open(files)->RemoveFontSet();
+        QVERIFY(!removal.fontLeft);
+        QCOMPARE(removal.gone, QStringList(kRemoveOrder.begin(), kRemoveOrder.end()));
+        QVERIFY(removal.error && removal.error->step == CardError::Step::RemoveFile);
+        QCOMPARE(DescribeError(*removal.error),
+                 expected::kCouldNotRemove + "\n\"" + card.OnCard("resource/fonts") + "\"\n" + qt_error_string(EACCES));
     }
 
     // A flush that fails is the card's last word: reported with the path it failed on, the new set
@@ -557,7 +588,8 @@ private slots:
     {
         QTest::addColumn<QString>("call");
         QTest::addColumn<QString>("path");
-        QTest::newRow("the file system") << "FlushFileSystem" << "";
+        // The first flush of the whole file system is the opening's.
+        QTest::newRow("the file system") << "FlushFileSystem ." << "";
         QTest::newRow("a folder") << "Flush resource/fonts" << "resource/fonts";
     }
     void failedFlushIsReported()
@@ -566,7 +598,7 @@ private slots:
         QFETCH(QString, path);
         Fixture card;
         RecordingFileSystem files;
-        files.fail = FailWhere(call);
+        files.fail = FailWhere(call, EIO, false, call.startsWith("FlushFileSystem") ? 1 : 0);
         auto opened = card.Open(files);
         QVERIFY(opened->CreateResourceDir() && !opened->CreateFontsDir());
         QVERIFY(!opened->WriteFontSet(Bytes(Payload())));
@@ -575,26 +607,168 @@ private slots:
         // The drive's own root keeps its separator, as the user picked it.
         const QString shown = path.isEmpty() ? card.AsDrive().root : card.OnCard(path);
         QCOMPARE(error->path, shown);
-        QCOMPARE(DescribeError(*error), "Cannot write \"" + shown + "\" through to the card. " + qt_error_string(EIO));
+        QCOMPARE(DescribeError(*error), expected::kCouldNotFlush + "\n\"" + shown + "\"\n" + qt_error_string(EIO));
         QCOMPARE(card.Fonts(), Sorted(kNames));
         QVERIFY(card.HoldsSet(Payload()));
     }
 
+    // A fresh install whose write fails is undone: the card as it was, on a blank card and on a
+    // phone's (whose `RESOURCE` stays and gets no `fonts`), and the undo on the card, flushed.
+    void failedFreshInstallLeavesTheCardAsItWas_data()
+    {
+        QTest::addColumn<QString>("phoneFolder");  // what the phone left on the card, or nothing
+        QTest::newRow("blank card") << QString();
+        QTest::newRow("phone's card") << "RESOURCE/APPS";
+    }
     void failedFreshInstallLeavesTheCardAsItWas()
     {
+        QFETCH(QString, phoneFolder);
         Fixture card;
         QVERIFY(Write(card.OnCard("photo.jpg"), "photo"));
+        if (!phoneFolder.isEmpty()) {
+            QVERIFY(QDir().mkpath(card.OnCard(phoneFolder)));
+            QVERIFY(Write(card.OnCard(phoneFolder + "/game.jar"), "game"));
+        }
+        const QMap<QString, QByteArray> before = Snapshot(card.OnCard());
         RecordingFileSystem files;
-        files.fail = FailWhere("CreateFile", ENOSPC, true);
+        files.fail = FailWhere("CreateFile resource/fonts/.Sans-Serif_Latin-Bold.ttf.", kCardFull);
         auto opened = card.Open(files);
         QVERIFY(opened->CreateResourceDir() && !opened->CreateFontsDir());
         const std::optional<CardError> error = opened->WriteFontSet(Bytes(Payload()));
-        QVERIFY(error && error->step == CardError::Step::WriteFile);
-        QCOMPARE(DescribeError(*error),
-                 "Cannot create file \"" + card.OnCard("resource/fonts/Sans-Serif_Latin-Italic.ttf") + "\". "
-                     + qt_error_string(ENOSPC));
+        QVERIFY(error && error->step == CardError::Step::CreateFile);
+        // The card's own words lead, in Persian: a full card is told as such; the file named is the
+        // temporary the system refused.
+        const QString temporary = error->path.mid(card.OnCard("resource/fonts/").size());
+        QVERIFY2(IsOurTemporary(temporary) && temporary.startsWith(".Sans-Serif_Latin-Bold.ttf."),
+                 qPrintable(temporary));
+        QCOMPARE(DescribeError(*error), expected::kNoRoom + "\n\"" + error->path + "\"\n" + qt_error_string(kCardFull));
         opened->UndoFreshFolders();
-        QCOMPARE(Tree(card.OnCard()), QStringList {"photo.jpg"});
+        QCOMPARE(Snapshot(card.OnCard()), before);
+        // The removals are put on the card: the whole file system flushed after the last of them.
+        const qsizetype lastRemoval = files.log.lastIndexOf(QRegularExpression("RemoveFolder .*"));
+        QVERIFY(lastRemoval >= 0);
+        QVERIFY2(files.log.indexOf("FlushFileSystem .", lastRemoval) > lastRemoval, qPrintable(files.log.join('\n')));
+    }
+
+    // The system turns a damaged card read-only part-way (Linux's FAT driver does, deleting a font
+    // whose cluster chain is broken): from then on nothing it took reaches the card, though every
+    // flush succeeds. The error says so, and what the card holds: whatever the last flush that
+    // reached the card left there. Never "done".
+    void cardThatStopsTakingWrites_data()
+    {
+        QTest::addColumn<bool>("oneAtATime");
+        QTest::addColumn<QString>("stopsAt");  // the call after which the card takes no more writes
+        QTest::addColumn<int>("holds");
+        QTest::addColumn<int>("replaced");  // one at a time: how many names hold the new font
+        const int oldSet = int(CardError::Holds::OldSet), newSet = int(CardError::Holds::NewSet);
+        QTest::newRow("writing the third font")
+            << false << "CreateFile resource/fonts/.Sans-Serif_Latin-Bold.ttf." << oldSet << 0;
+        QTest::newRow("moving the old set aside")
+            << false << "Rename resource/fonts/Sans-Serif_Latin-Regular.ttf" << oldSet << 0;
+        QTest::newRow("putting the new set in place")
+            << false << "Rename resource/fonts/.Sans-Serif_Latin-Regular.ttf." << oldSet << 0;
+        QTest::newRow("deleting an old font") << false << "DeleteFile resource/fonts/." << newSet << 0;
+        QTest::newRow("the last flush") << false << "Flush resource/fonts" << newSet << 0;
+        QTest::newRow("one at a time, writing the first font")
+            << true << "CreateFile resource/fonts/.Sans-Serif_Latin-Italic.ttf." << oldSet << 0;
+        QTest::newRow("one at a time, replacing the third font")
+            << true << "Rename resource/fonts/.Sans-Serif_Latin-Bold.ttf." << int(CardError::Holds::Unsaid) << 2;
+    }
+    void cardThatStopsTakingWrites()
+    {
+        QFETCH(bool, oneAtATime);
+        QFETCH(QString, stopsAt);
+        QFETCH(int, holds);
+        QFETCH(int, replaced);
+        Fixture card;
+        card.Installed(kOldFont);
+        RecordingFileSystem files;
+        bool stopped = false;
+        files.fail = [&](const QString& call) -> std::optional<Status> {
+            if (!stopped) {
+                stopped = call.startsWith(stopsAt);
+                return std::nullopt;  // the call that meets the damage is made
+            }
+            if (call.startsWith("Flush"))
+                return Status();  // succeeds, writing nothing
+            if (call.startsWith("TakesWrites") || call.startsWith("CreateFile") || call.startsWith("Rename")
+                || call.startsWith("DeleteFile") || call.startsWith("MakeFolder") || call.startsWith("RemoveFolder"))
+                return Status::Failure(EROFS, qt_error_string(EROFS));
+            return std::nullopt;
+        };
+        auto opened = card.Open(files);
+        const QByteArray payload = Payload();
+        std::optional<CardError> error =
+            oneAtATime ? opened->ReplaceFontsOneAtATime(Bytes(payload)) : opened->WriteFontSet(Bytes(payload));
+        if (!error)
+            error = opened->Flush();
+        QVERIFY(stopped);
+        QVERIFY2(error && error->step == CardError::Step::StoppedWrites,
+                 error ? qPrintable(DescribeError(*error)) : "");
+        QCOMPARE(int(error->holds), holds);
+        QCOMPARE(error->newFontIn, kNames.first(replaced));
+        const QString told = DescribeError(*error);
+        QVERIFY2(told.startsWith(expected::kCardStoppedWrites + "\n\"" + error->path + "\"\n"), qPrintable(told));
+        QVERIFY(told.contains(qt_error_string(EROFS)));
+        const QMap<int, QString> holdsText {{int(CardError::Holds::OldSet), expected::kHoldsOldSet},
+                                            {int(CardError::Holds::NewSet), expected::kHoldsNewSet}};
+        QCOMPARE(told.endsWith("\n\n" + holdsText.value(holds)), holdsText.contains(holds));
+    }
+
+    // The old set, moved aside, is deleted only once the new set is on the card; a deletion the
+    // system refuses is told, with the new set in place.
+    void oldSetDeletedAfterTheNewIsOnTheCard()
+    {
+        Fixture card;
+        card.Installed(kOldFont);
+        RecordingFileSystem files;
+        files.fail = FailWhere("DeleteFile resource/fonts/.", EIO);
+        const QByteArray payload = Payload();
+        const std::optional<CardError> error = card.Open(files)->WriteFontSet(Bytes(payload));
+        QVERIFY(error && error->step == CardError::Step::RemoveFile);
+        QCOMPARE(int(error->holds), int(CardError::Holds::NewSet));
+        QCOMPARE(DescribeError(*error),
+                 expected::kCouldNotRemove + "\n\"" + error->path + "\"\n" + qt_error_string(EIO) + "\n\n"
+                     + expected::kHoldsNewSet);
+        QVERIFY(card.HoldsSet(payload));
+        const qsizetype firstDeletion = files.log.indexOf(QRegularExpression("DeleteFile .*"));
+        const qsizetype flush = files.log.indexOf("FlushFileSystem resource/fonts");
+        QVERIFY(flush >= 0 && flush < firstDeletion);
+        QVERIFY(files.log.lastIndexOf(QRegularExpression("Rename .*")) < firstDeletion);
+    }
+
+    // Each kind of failure leads its box with its own Persian sentence, then the file the system
+    // refused and its words.
+    void errorBoxLeadsWithItsKind_data()
+    {
+        QTest::addColumn<int>("step");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("lead");
+        using Step = CardError::Step;
+        QTest::newRow("create a folder") << int(Step::CreateFolder) << EACCES << expected::kCouldNotCreate;
+        QTest::newRow("create a file") << int(Step::CreateFile) << EACCES << expected::kCouldNotCreate;
+        QTest::newRow("write") << int(Step::WriteFile) << EIO << expected::kCouldNotWrite;
+        QTest::newRow("read back") << int(Step::VerifyFile) << EIO << expected::kCouldNotReadBack;
+        QTest::newRow("rename") << int(Step::ReplaceFile) << EACCES << expected::kCouldNotRename;
+        QTest::newRow("remove") << int(Step::RemoveFile) << EACCES << expected::kCouldNotRemove;
+        QTest::newRow("flush") << int(Step::Flush) << EIO << expected::kCouldNotFlush;
+#ifndef Q_OS_WIN
+        QTest::newRow("no room") << int(Step::WriteFile) << ENOSPC << expected::kNoRoom;
+        QTest::newRow("card changed") << int(Step::CreateFile) << ENODEV << expected::kCardChanged;
+#else
+        QTest::newRow("no room") << int(Step::WriteFile) << 112 << expected::kNoRoom;  // ERROR_DISK_FULL
+        QTest::newRow("card changed") << int(Step::CreateFile) << 17
+                                      << expected::kCardChanged;  // ERROR_NOT_SAME_DEVICE
+#endif
+        QTest::newRow("stopped writes") << int(Step::StoppedWrites) << EROFS << expected::kCardStoppedWrites;
+    }
+    void errorBoxLeadsWithItsKind()
+    {
+        QFETCH(int, step);
+        QFETCH(int, code);
+        QFETCH(QString, lead);
+        const CardError error {CardError::Step(step), "E:\\resource\\fonts\\x", "the system's words", {}, code};
+        QCOMPARE(DescribeError(error), lead + "\n\"E:\\resource\\fonts\\x\"\nthe system's words");
     }
 
     void roomCountsTheNewSetBesideTheOld()

@@ -5,6 +5,7 @@
 #include "installer/card_layout.h"
 #include "installer/payload.h"
 #include "tests/expected_texts.h"
+#include "tests/file_helpers.h"
 
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -361,19 +362,50 @@ private slots:
                 return navak::Status::Failure(ENOSPC, QStringLiteral("No space left on device"));
             return std::nullopt;
         };
+        // The undo is on the card before the box shows: a card pulled at the box is as it was.
+        bool undoneAtTheBox = false;
+        window.dialogs.onShow = [&](const navak::FakeDialogs::Shown&) {
+            const QStringList& log = window.files.log;
+            const qsizetype lastRemoval = log.lastIndexOf(QRegularExpression(QStringLiteral("RemoveFolder .*")));
+            undoneAtTheBox =
+                lastRemoval >= 0 && log.indexOf(QStringLiteral("FlushFileSystem ."), lastRemoval) > lastRemoval;
+        };
         window.form.SpeedButton1Click();
         window.Settle();
 
-        const QString first = navak::FontFilePath(window.FontsDir(), navak::kInstallOrder[0]);
+        // The temporary the system refused is named, after the sentence that a full card gets.
+        const QString refused = navak::FontFilePath(window.FontsDir(), u'.' + navak::kInstallOrder[0] + u'.');
         const QStringList errors = window.dialogs.Texts(Kind::Error);
         QCOMPARE(errors.size(), 1);
-        QVERIFY(errors[0].contains(QDir::toNativeSeparators(first)));
-        QVERIFY(errors[0].contains(QStringLiteral("No space left on device")));
+        QVERIFY2(errors[0].startsWith(expected::kNoRoom + QStringLiteral("
+\"") + QDir::toNativeSeparators(refused)),
+                 qPrintable(errors[0]));
+        QVERIFY(errors[0].endsWith(QStringLiteral("\"
+No space left on device")));
+        QVERIFY(undoneAtTheBox);
         QVERIFY(window.Idle());
         // No later file was tried, and the folders this install made are gone again: the card is as
         // it was.
         QCOMPARE(window.files.Calls(QStringLiteral("CreateFile")).size(), 1);
         QVERIFY(QDir(window.card.path()).isEmpty());
+    }
+
+    // An error an earlier operation left standing on the card (a write-back that failed and was
+    // never collected) is not this install's: it succeeds and says so.
+    void errorStandingOnTheCardIsNotTheNextInstalls()
+    {
+        TestWindow window;
+        window.PickCard();
+        bool standing = true;
+        window.files.fail = [&](const QString& call) -> std::optional<navak::Status> {
+            if (call.startsWith(QStringLiteral("FlushFileSystem")) && std::exchange(standing, false))
+                return navak::Status::Failure(EIO, qt_error_string(EIO));
+            return std::nullopt;
+        };
+        window.form.SpeedButton1Click();
+        window.Settle();
+        QCOMPARE(window.dialogs.Texts(Kind::Error), QStringList());
+        QCOMPARE(window.form.Label2->Caption(), expected::kInstalling);
     }
 
     // A card with room for a second set gets the whole new set written and read back before any of
@@ -447,29 +479,68 @@ private slots:
         QCOMPARE(QDir(window.card.path()).entryList(QDir::AllEntries | QDir::Hidden), before);
     }
 
+    // A removal that stops part-way is never called done: the box names each file the system
+    // refused and its words, then the fonts gone and those that stay.
+    void removalThatDidNotHappenIsNotReportedAsDone_data()
+    {
+        QTest::addColumn<QStringList>("onCard");  // the fonts there beforehand
+        QTest::addColumn<QString>("refused");  // the one the system will not delete, or every one
+        QTest::addColumn<int>("error");
+        QTest::addColumn<QStringList>("gone");
+        const QStringList all(navak::kRemoveOrder.begin(), navak::kRemoveOrder.end());
+        // Read-only from the start: the card did not stop taking writes under the work.
+        QTest::newRow("write-protected card") << all << QString() << EROFS << QStringList();
+        QTest::newRow("a folder under a name") << all << all[2] << EISDIR << QStringList {all[0], all[1], all[3]};
+        QTest::newRow("the last in the order") << all << all[3] << EACCES << all.first(3);
+    }
     void removalThatDidNotHappenIsNotReportedAsDone()
     {
-        // A write-protected card: every deletion fails and the fonts stay.
+        QFETCH(QStringList, onCard);
+        QFETCH(QString, refused);
+        QFETCH(int, error);
+        QFETCH(QStringList, gone);
         TestWindow window;
-        window.files.fail = [](const QString& call) -> std::optional<navak::Status> {
-            if (call.startsWith(QStringLiteral("DeleteFile")) || call.startsWith(QStringLiteral("RemoveFolder")))
-                return navak::Status::Failure(EROFS, QStringLiteral("Read-only file system"));
-            return std::nullopt;
-        };
-        auto& form = window.form;
-        auto& dialogs = window.dialogs;
         const QTemporaryDir& card = window.card;
         QVERIFY(QDir().mkpath(card.filePath(QStringLiteral("resource/fonts"))));
-        QFile font(card.filePath(QStringLiteral("resource/fonts/Sans-Serif_Latin-Bold.ttf")));
-        QVERIFY(font.open(QIODevice::WriteOnly));
+        for (const QString& name : onCard) {
+            const QString path = card.filePath(QStringLiteral("resource/fonts/") + name);
+            if (name == refused && error == EISDIR)
+                QVERIFY(QDir().mkdir(path));
+            else
+                QVERIFY(testfiles::Write(path, "font"));
+        }
+        window.files.fail = [&](const QString& call) -> std::optional<navak::Status> {
+            const bool refusedHere =
+                call.startsWith(QStringLiteral("DeleteFile")) && (refused.isEmpty() || call.endsWith(u'/' + refused));
+            const bool writeProtected = error == EROFS
+                && (call.startsWith(QStringLiteral("RemoveFolder")) || call.startsWith(QStringLiteral("TakesWrites")));
+            if (refusedHere || writeProtected)
+                return navak::Status::Failure(error, qt_error_string(error));
+            return std::nullopt;
+        };
         window.PickCard();
-        dialogs.answers = {true};
+        window.dialogs.answers = {true};
 
-        form.SpeedButton2Click();
+        window.form.SpeedButton2Click();
         window.Settle();
 
-        // the removal was not done
-        QCOMPARE(dialogs.Texts(Kind::Message), QStringList {QStringLiteral("حذف فارسي ساز انجام نشد")});
+        QStringList stay = onCard;
+        for (const QString& name : gone)
+            stay.removeAll(name);
+        // Files refused alike are told together.
+        QString told = expected::kRemovalFailed + QStringLiteral("\n\n") + expected::kCouldNotRemove;
+        for (const QString& name : stay)
+            told += QStringLiteral("\n\"") + navak::FontFilePath(window.FontsDir(), name) + u'"';
+        told += u'\n' + qt_error_string(error);
+        if (!gone.isEmpty())
+            told += QStringLiteral("\n\n") + expected::kFontsGone + u'\n' + gone.join(QStringLiteral(", "));
+        told += QStringLiteral("\n\n") + expected::kFontsStay + u'\n' + stay.join(QStringLiteral(", "));
+        QCOMPARE(window.dialogs.Texts(Kind::Error), QStringList {told});
+        QCOMPARE(window.dialogs.Texts(Kind::Message), QStringList());
+        // The card holds what the box says.
+        for (const QString& name : onCard)
+            QCOMPARE(QFileInfo::exists(card.filePath(QStringLiteral("resource/fonts/") + name)), stay.contains(name));
+        auto& form = window.form;
         QVERIFY(!form.Timer1->isActive());
         QVERIFY(form.SpeedButton1->isEnabled() && form.SpeedButton2->isEnabled());
         QVERIFY(form.Label2->isHidden() && form.Animate1->isHidden());

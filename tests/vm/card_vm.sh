@@ -108,10 +108,11 @@ case "$fs" in
 esac
 
 # The initramfs: static busybox, our init, and the modules (with what they depend on) for virtio,
-# 9p, FAT and exFAT. Kept per kernel version and per content of what goes in, so a changed init or
+# 9p, FAT, exFAT and device-mapper (a card made to fail and heal; dm-flakey for a card put behind
+# the host's table). Kept per kernel version and per content of what goes in, so a changed init or
 # module list builds a new one.
-modules=(virtio_pci virtio_blk 9pnet_virtio 9p vfat exfat nls_cp437 nls_ascii nls_utf8)
-[ -z "$mapper" ] || modules+=(dm_mod dm_flakey)
+modules=(virtio_pci virtio_blk 9pnet_virtio 9p vfat exfat nls_cp437 nls_ascii nls_utf8 dm_mod)
+[ -z "$mapper" ] || modules+=(dm_flakey)
 key="$({ cat "$here/guest_init.sh"; echo "${modules[*]}"; sha256sum "$busybox"; } | sha256sum | cut -c1-12)"
 initramfs="$cache/initramfs-$kernel_version-$key.cpio.gz"
 if [ ! -f "$initramfs" ]; then

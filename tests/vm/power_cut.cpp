@@ -19,6 +19,7 @@
 #include "installer/card.h"
 #include "installer/payload.h"
 #include "tests/fakes.h"
+#include "tests/vm/fill_card.h"
 #include "tests/vm/guest_card.h"
 
 #include <QCoreApplication>
@@ -53,28 +54,6 @@ std::span<const std::byte> Font(int number)
     return *payload;
 }
 
-// Fills the card until it has room for `keep` bytes more, settled on the medium as the older set is.
-void FillAllBut(const QString& root, std::uint64_t keep)
-{
-    struct statvfs card { };
-    if (::statvfs(qPrintable(root), &card) != 0)
-        Fail("the card's free space cannot be read");
-    const std::uint64_t free = std::uint64_t(card.f_bavail) * card.f_frsize;
-    if (free <= keep)
-        Fail("the card is too small to be filled");
-    QFile filler(root + QStringLiteral("/photos.bin"));
-    if (!filler.open(QIODevice::WriteOnly))
-        Fail("the filler cannot be created");
-    const QByteArray block(1 << 20, 'p');
-    for (std::uint64_t left = (free - keep) / card.f_frsize * card.f_frsize; left > 0;) {
-        const qint64 part = qint64(std::min<std::uint64_t>(left, std::uint64_t(block.size())));
-        if (filler.write(block.constData(), part) != part)
-            Fail("the filler cannot be written");
-        left -= std::uint64_t(part);
-    }
-    filler.close();
-}
-
 }  // namespace
 
 int main(int argc, char* argv[])
@@ -98,7 +77,7 @@ int main(int argc, char* argv[])
     }
     // Two new fonts' worth: more than one font at a time needs, less than a second set.
     if (oneByOne)
-        FillAllBut(root, 2 * Font(4).size());
+        vmcard::FillAllBut(root, 2 * Font(4).size());
     ::sync();
 
     // The moments before the work returns are found in the record of the card's calls, each just
