@@ -32,6 +32,8 @@ test_packages=(
   # The FAT/exFAT card test boots Debian's own kernel under QEMU (tests/vm/).
   qemu-system-x86 linux-image-amd64 kmod busybox-static cpio xz-utils mtools exfatprogs
   desktop-file-utils appstream lintian man-db
+  # The house style, checked on every C++ file (scripts/check-format.sh).
+  clang-format
 )
 windows_packages=(
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-tools

@@ -74,6 +74,13 @@ else
   broke "packages" "scripts/install-deps.sh test failed (see above); the parts below may fail for it"
 fi
 
+begin "Format: every C++ file in the house style (scripts/check-format.sh)"
+if scripts/check-format.sh; then
+  record "format (.clang-format)" passed "every file as clang-format writes it"
+else
+  broke "format (.clang-format)" "files differ from .clang-format (listed above; clang-format -i puts them right)"
+fi
+
 begin "Linux: build/ and its tests"
 if scripts/build.sh build -DNAVAK_BUILD_TESTS=ON; then
   tests "Linux tests (build/)" build -j2

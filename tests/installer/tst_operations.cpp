@@ -377,11 +377,9 @@ private slots:
         const QString refused = navak::FontFilePath(window.FontsDir(), u'.' + navak::kInstallOrder[0] + u'.');
         const QStringList errors = window.dialogs.Texts(Kind::Error);
         QCOMPARE(errors.size(), 1);
-        QVERIFY2(errors[0].startsWith(expected::kNoRoom + QStringLiteral("
-\"") + QDir::toNativeSeparators(refused)),
+        QVERIFY2(errors[0].startsWith(expected::kNoRoom + QStringLiteral("\n\"") + QDir::toNativeSeparators(refused)),
                  qPrintable(errors[0]));
-        QVERIFY(errors[0].endsWith(QStringLiteral("\"
-No space left on device")));
+        QVERIFY(errors[0].endsWith(QStringLiteral("\"\nNo space left on device")));
         QVERIFY(undoneAtTheBox);
         QVERIFY(window.Idle());
         // No later file was tried, and the folders this install made are gone again: the card is as
