@@ -57,18 +57,18 @@ QString WeekdayName(int Number)
     return FromTable(WeekdayNames[Number - 1]);
 }
 
-int SundayFirstWeekday(const QDate& date)
+int SundayFirstWeekday(const QDate& Date)
 {
-    if (!date.isValid())
+    if (!Date.isValid())
         return 0;
-    return date.dayOfWeek() % 7 + 1;
+    return Date.dayOfWeek() % 7 + 1;
 }
 
-QString PersianDateCaption(const QString& weekdayName, const SolarDate& date)
+QString PersianDateCaption(const QString& Weekday, const SolarDate& Date)
 {
     // ASCII comma and space, no space after a comma: the label has always read this way.
-    return weekdayName + u',' + QString::number(date.SolarDay) + u' '
-        + SolarMonthName(static_cast<uint8_t>(date.SolarMonth)) + u',' + QString::number(date.SolarYear);
+    return Weekday + u',' + QString::number(Date.SolarDay) + u' '
+        + SolarMonthName(static_cast<uint8_t>(Date.SolarMonth)) + u',' + QString::number(Date.SolarYear);
 }
 
 }  // namespace navak

@@ -17,11 +17,11 @@ QString WeekdayName(int Number);
 
 // Weekday of a Gregorian date numbered 1 = Sunday .. 7 = Saturday, the numbering of WeekdayName.
 // 0 for an invalid date.
-int SundayFirstWeekday(const QDate& date);
+int SundayFirstWeekday(const QDate& Date);
 
 // The date label's text: weekday name, ",", day, " ", month name, ",", year, with ASCII digits. The
 // weekday is passed in rather than derived from the date: it follows the Gregorian day the clock read,
 // not the solar date, which the scheme sometimes puts a day off.
-QString PersianDateCaption(const QString& weekdayName, const SolarDate& date);
+QString PersianDateCaption(const QString& Weekday, const SolarDate& Date);
 
 }  // namespace navak

@@ -21,15 +21,15 @@ const QLatin1String kTagLetters("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstu
 
 }  // namespace
 
-CardFolders CardFoldersOf(const QString& DriveRoot)
+CardFolders CardFoldersOf(const QString& driveRoot)
 {
-    const QString resourceDir = DriveRoot + QStringLiteral("resource");
+    const QString resourceDir = driveRoot + QStringLiteral("resource");
     return {resourceDir, resourceDir + kPathSeparator + QStringLiteral("fonts")};
 }
 
-QString FontFilePath(const QString& FontsDir, const QString& FileName)
+QString FontFilePath(const QString& fontsDir, const QString& fileName)
 {
-    return FontsDir + kPathSeparator + FileName;
+    return fontsDir + kPathSeparator + fileName;
 }
 
 QString TemporaryNameFor(const QString& name)

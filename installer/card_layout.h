@@ -23,8 +23,8 @@ struct CardFolders {
 };
 
 // The drive root already ends in a separator, so "resource" is simply appended to it.
-CardFolders CardFoldersOf(const QString& DriveRoot);
-QString FontFilePath(const QString& FontsDir, const QString& FileName);
+CardFolders CardFoldersOf(const QString& driveRoot);
+QString FontFilePath(const QString& fontsDir, const QString& fileName);
 
 // The regular, italic, bold and bold-italic files of a Latin sans family; the one chosen font
 // serves all four styles.
