@@ -1,10 +1,13 @@
 // While the card works: what the window does between a click and the card let go of again.
 
+#include "app/drive_names.h"
 #include "app/form1.h"
 #include "installer/texts.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+
+#include <cerrno>
 
 void TForm1::HoldInput(bool Hold)
 {
@@ -44,10 +47,32 @@ bool TForm1::Ask(const QString& Text)
     return !FCloseWhenDone && FPlatform.dialogs.Confirm(Text);
 }
 
+namespace {
+
+// Only a card that a program holds is "in use"; a user told so when the card is gone already, or
+// when the system will not let it go, would close programs for nothing.
+QString StillHeldText(const navak::Status& Released)
+{
+    switch (Released.Code()) {
+    case EBUSY:
+        return navak::texts::kCardStillInUse;
+    case EACCES:
+        return navak::WithSystemWords(navak::texts::kUnmountRefused, Released.Reason());
+    case ENODEV:
+        return navak::WithSystemWords(navak::texts::kCardGone, Released.Reason());
+    case ENOTCONN:
+        return navak::WithSystemWords(navak::texts::kDiskServiceGone, Released.Reason());
+    default:
+        return navak::WithSystemWords(navak::texts::kUnmountFailed, Released.Reason());
+    }
+}
+
+}  // namespace
+
 void TForm1::TellIfStillHeld(const navak::Status& Released)
 {
     if (!Released.Ok())
-        FPlatform.dialogs.ShowMessage(navak::texts::kCardStillInUse);
+        FPlatform.dialogs.ShowMessage(StillHeldText(Released));
 }
 
 void TForm1::EndOperation()

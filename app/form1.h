@@ -71,6 +71,7 @@ private:
     bool FailedOnCard(const std::optional<navak::CardError>& Error);
     void ReturnToIdle();
     void RefuseUnlistedDrive(const QString& Text);
+    bool RefusedMount(const navak::Status& Mounting);
     void Reinstall(std::span<const std::byte> Payload, const std::optional<navak::Room>& Room);
     void InstallFresh(std::span<const std::byte> Payload, bool Opened, bool ResourceMade,
                       const std::optional<navak::Room>& Room);

@@ -3,12 +3,15 @@
 // window paints and plays its animation however slowly the card answers. Between the steps, on
 // the window's thread, come the boxes and the changes the user sees.
 
+#include "app/drive_names.h"
 #include "app/form1.h"
 #include "installer/card_layout.h"
 #include "installer/payload.h"
 #include "installer/texts.h"
 
 #include <QLocale>
+
+#include <cerrno>
 
 namespace {
 
@@ -18,6 +21,13 @@ struct InstallLook {
     bool installed = false;
     std::optional<navak::Room> room;
     bool resourceMade = false;
+    navak::Status mounting;
+};
+
+// What the look before Remove's question found.
+struct RemoveLook {
+    bool present = false;
+    navak::Status mounting;
 };
 
 // What the work on the card came to, the card let go of (and unmounted where it was mounted for it).
@@ -29,6 +39,18 @@ struct Outcome {
 };
 
 }  // namespace
+
+bool TForm1::RefusedMount(const navak::Status& Mounting)
+{
+    if (Mounting.Ok())
+        return false;
+    // Nothing is known of what the card holds: only why it could not be looked at.
+    const QString& lead = Mounting.Code() == EACCES ? navak::texts::kMountRefused : navak::texts::kMountFailed;
+    FPlatform.dialogs.ShowMessage(navak::WithSystemWords(lead, Mounting.Reason()));
+    Label2->setVisible(false);
+    EndOperation();
+    return true;
+}
 
 void TForm1::RefuseUnlistedDrive(const QString& Text)
 {
@@ -100,11 +122,11 @@ void TForm1::SpeedButton1Click()
     const std::optional<std::span<const std::byte>> payload =
         navak::FindPayload(QStringLiteral("FIL"), FontResourceName);
     FWorking = true;
-    const QString root = ComboBox1->currentText();
+    const QString root = navak::ChosenRoot(*ComboBox1);
     OnCard<InstallLook>(
         [this, root, payload] {
             InstallLook look;
-            navak::Card* card = payload ? FCard.Open(root) : nullptr;
+            navak::Card* card = payload ? FCard.Open(root, look.mounting) : nullptr;
             look.opened = card != nullptr;
             if (!card)
                 return look;
@@ -117,6 +139,8 @@ void TForm1::SpeedButton1Click()
             return look;
         },
         [this, payload](InstallLook look) {
+            if (RefusedMount(look.mounting))
+                return;
             if (look.opened && look.installed)
                 Reinstall(*payload, look.room);
             else
@@ -227,15 +251,19 @@ void TForm1::SpeedButton2Click()
     }
     OperationKind = 2;
     FWorking = true;
-    const QString root = ComboBox1->currentText();
+    const QString root = navak::ChosenRoot(*ComboBox1);
     // A drive no longer listed, or one whose folders are links or other things, holds nothing of ours.
-    OnCard<bool>(
+    OnCard<RemoveLook>(
         [this, root] {
-            navak::Card* card = FCard.Open(root);
-            return card && card->FontsDirExists();
+            RemoveLook look;
+            navak::Card* card = FCard.Open(root, look.mounting);
+            look.present = card && card->FontsDirExists();
+            return look;
         },
-        [this](bool present) {
-            if (!present) {
+        [this](RemoveLook look) {
+            if (RefusedMount(look.mounting))
+                return;
+            if (!look.present) {
                 FPlatform.dialogs.ShowMessage(navak::texts::kNotPresent);
                 EndOperation();
                 return;

@@ -33,6 +33,13 @@ void Installed(TestWindow& window, const QByteArray& font)
         QVERIFY(Write(navak::FontFilePath(window.FontsDir(), name), font));
 }
 
+// udisks' own words, which a box gives after ours, on a line and in a direction of their own.
+const QString kSystemWords = QStringLiteral("Error unmounting /dev/sdb1: not authorized");
+QString SaidBySystem(const QString& ours)
+{
+    return ours + QStringLiteral("\n\u2068") + kSystemWords + QStringLiteral("\u2069");
+}
+
 bool HoldsSet(TestWindow& window, const QByteArray& font)
 {
     return std::all_of(navak::kInstallOrder.begin(), navak::kInstallOrder.end(), [&](const QString& name) {
@@ -205,27 +212,36 @@ private slots:
         QTest::addColumn<bool>("mountedBefore");
         QTest::addColumn<QString>("button");
         QTest::addColumn<bool>("answer");
-        QTest::addColumn<bool>("unmountFails");
+        QTest::addColumn<int>("unmountError");
         QTest::addColumn<QStringList>("messages");
-        QTest::newRow("install, unmounted") << false << "install" << true << false << QStringList();
-        QTest::newRow("install, mounted before") << true << "install" << true << false << QStringList();
-        QTest::newRow("re-install answered No") << false << "reinstall" << false << false << QStringList();
-        QTest::newRow("remove") << false << "remove" << true << false << QStringList();
+        QTest::newRow("install, unmounted") << false << "install" << true << 0 << QStringList();
+        QTest::newRow("install, mounted before") << true << "install" << true << 0 << QStringList();
+        QTest::newRow("re-install answered No") << false << "reinstall" << false << 0 << QStringList();
+        QTest::newRow("remove") << false << "remove" << true << 0 << QStringList();
+        // Only a card that a program holds is "in use"; the rest is told with the system's words.
         QTest::newRow("unmount refused, busy")
-            << false << "install" << true << true << QStringList {expected::kCardStillInUse};
+            << false << "install" << true << EBUSY << QStringList {expected::kCardStillInUse};
+        QTest::newRow("unmount refused by the system")
+            << false << "install" << true << EACCES << QStringList {SaidBySystem(expected::kUnmountRefused)};
+        QTest::newRow("card gone before the unmount")
+            << false << "remove" << true << ENODEV << QStringList {SaidBySystem(expected::kCardGone)};
+        QTest::newRow("udisks gone before the unmount")
+            << false << "install" << true << ENOTCONN << QStringList {SaidBySystem(expected::kDiskServiceGone)};
+        QTest::newRow("unmount failed otherwise")
+            << false << "reinstall" << false << EIO << QStringList {SaidBySystem(expected::kUnmountFailed)};
     }
     void cardMountedForTheWorkIsUnmountedAgain()
     {
         QFETCH(bool, mountedBefore);
         QFETCH(QString, button);
         QFETCH(bool, answer);
-        QFETCH(bool, unmountFails);
+        QFETCH(int, unmountError);
         QFETCH(QStringList, messages);
         TestWindow window;
         if (!mountedBefore)
             window.drives.drives = {navak::FakeDriveList::Unmounted(window.card.path())};
-        if (unmountFails)
-            window.drives.unmountAnswer = navak::Status::Failure(EBUSY, QStringLiteral("target is busy"));
+        if (unmountError != 0)
+            window.drives.unmountAnswer = navak::Status::Failure(unmountError, kSystemWords);
         if (button != "install")
             Installed(window, "an older font");
         window.dialogs.answers = {answer};
@@ -238,6 +254,45 @@ private slots:
         QCOMPARE(window.form.Timer1->isActive(), answer);
         if (button == "install")
             QVERIFY(HoldsSet(window, Payload(5)));
+    }
+
+    // A card the system would not mount (a user without the right, a file system the kernel lacks)
+    // could not be looked at: both buttons say why, in the system's words, and nothing about what
+    // the card holds; nothing is asked and the card is left as it was.
+    void cardTheSystemWouldNotMount_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("error");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("install, refused") << "install" << EACCES << SaidBySystem(expected::kMountRefused);
+        QTest::newRow("remove, refused") << "remove" << EACCES << SaidBySystem(expected::kMountRefused);
+        QTest::newRow("install, failed") << "install" << EIO << SaidBySystem(expected::kMountFailed);
+        QTest::newRow("remove, failed") << "remove" << EIO << SaidBySystem(expected::kMountFailed);
+    }
+    void cardTheSystemWouldNotMount()
+    {
+        QFETCH(QString, button);
+        QFETCH(int, error);
+        QFETCH(QString, message);
+        TestWindow window;
+        window.drives.drives = {navak::FakeDriveList::Unmounted(window.card.path())};
+        window.drives.mountAnswer = navak::Status::Failure(error, kSystemWords);
+        if (button == "remove")
+            Installed(window, "an older font");
+        const QStringList before = QDir(window.card.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        window.dialogs.answers = {true};
+        window.PickCard();
+        (button == "remove" ? window.form.SpeedButton2 : window.form.SpeedButton1)->click();
+        window.Settle();
+
+        QCOMPARE(window.dialogs.shown, (QList<navak::FakeDialogs::Shown> {{Kind::Message, message}}));
+        QCOMPARE(window.drives.mounts, QStringList {window.Root()});
+        QCOMPARE(window.drives.unmounts, QStringList());
+        QVERIFY(window.files.log.isEmpty());
+        QCOMPARE(QDir(window.card.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+        if (button == "remove")
+            QVERIFY(HoldsSet(window, "an older font"));
+        QVERIFY(window.Idle());
     }
 
     // What an interrupted run left is cleared only once the user has said Yes, and only that.
