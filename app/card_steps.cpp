@@ -29,12 +29,12 @@ void TForm1::closeEvent(QCloseEvent* Event)
 {
     // An operation is never left half-done, nor a card mounted for it left mounted: the window goes
     // once the whole operation has ended and the card is let go of.
+    // A box waiting for the user would outlive the window and keep the program, or during an
+    // operation hold it open, and with it the close; a question closed unanswered counts as No.
+    if (QWidget* box = QApplication::activeModalWidget(); box && box != this)
+        box->close();
     if (FWorking) {
         FCloseWhenDone = true;
-        // A box waiting for the user would hold the operation open, and with it the close; a
-        // question closed unanswered counts as No.
-        if (QWidget* box = QApplication::activeModalWidget(); box && box != this)
-            box->close();
         Event->ignore();
         return;
     }
@@ -77,8 +77,7 @@ void TForm1::TellIfStillHeld(const navak::Status& Released)
 
 void TForm1::EndOperation()
 {
-    OnCard<navak::Status>([this] { return FCard.Release(); },
-                          [this](navak::Status released) { HandBack(released); });
+    OnCard<navak::Status>([this] { return FCard.Release(); }, [this](navak::Status released) { HandBack(released); });
 }
 
 void TForm1::HandOverToProgress(const navak::Status& Released)
