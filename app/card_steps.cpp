@@ -77,7 +77,8 @@ void TForm1::TellIfStillHeld(const navak::Status& Released)
 
 void TForm1::EndOperation()
 {
-    OnCard<navak::Status>([this] { return FCard.Release(); }, [this](navak::Status released) { HandBack(released); });
+    OnCard<navak::Status>([this] { return FCard.Release(); },
+                          [this](navak::Status released) { HandBack(released); });
 }
 
 void TForm1::HandOverToProgress(const navak::Status& Released)

@@ -147,39 +147,15 @@ private slots:
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("how");
         QTest::addColumn<QString>("fontsAfter");
-        QTest::newRow("fresh install") << "empty"
-                                       << "install"
-                                       << "close"
-                                       << "new";
-        QTest::newRow("fresh install on a phone's resource") << "phone"
-                                                             << "install"
-                                                             << "close"
-                                                             << "new";
-        QTest::newRow("fresh install on a card mounted for it") << "unmounted"
-                                                                << "install"
-                                                                << "close"
-                                                                << "new";
-        QTest::newRow("re-install, before its question") << "installed"
-                                                         << "install"
-                                                         << "close"
-                                                         << "old";
-        QTest::newRow("remove, before its question") << "installed"
-                                                     << "remove"
-                                                     << "close"
-                                                     << "old";
-        QTest::newRow("fresh install, SIGTERM") << "empty"
-                                                << "install"
-                                                << "SIGTERM"
-                                                << "new";
+        QTest::newRow("fresh install") << "empty" << "install" << "close" << "new";
+        QTest::newRow("fresh install on a phone's resource") << "phone" << "install" << "close" << "new";
+        QTest::newRow("fresh install on a card mounted for it") << "unmounted" << "install" << "close" << "new";
+        QTest::newRow("re-install, before its question") << "installed" << "install" << "close" << "old";
+        QTest::newRow("remove, before its question") << "installed" << "remove" << "close" << "old";
+        QTest::newRow("fresh install, SIGTERM") << "empty" << "install" << "SIGTERM" << "new";
         // The box closes with the window, and a question closed unanswered is No.
-        QTest::newRow("re-install, while its question waits") << "installed"
-                                                              << "install"
-                                                              << "question"
-                                                              << "old";
-        QTest::newRow("remove, while its question waits") << "installed"
-                                                          << "remove"
-                                                          << "question"
-                                                          << "old";
+        QTest::newRow("re-install, while its question waits") << "installed" << "install" << "question" << "old";
+        QTest::newRow("remove, while its question waits") << "installed" << "remove" << "question" << "old";
     }
     void closeDuringTheWorkWaitsForTheWholeOperation()
     {
@@ -263,9 +239,7 @@ private slots:
             row("nothing to remove") << "remove, empty card" << expected::kNotPresent << "none";
             row("install again?") << "re-install" << expected::kAlreadyInstalled << "old";
             row("remove?") << "remove" << expected::kConfirmRemoval << "old";
-            row("a write that failed") << "failing write"
-                                       << "error"
-                                       << "none";
+            row("a write that failed") << "failing write" << QStringLiteral("error") << "none";
             row("the card still in use") << "held card" << expected::kCardStillInUse << "new";
             row("in the middle of the writes") << "mid-work" << QString() << "new";
             row("in the middle of the writes, the card then still in use")
