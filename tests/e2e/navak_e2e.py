@@ -322,12 +322,17 @@ class Window:
 class Navak:
     """The real program with its one window; everything done to it goes through mouse and keys."""
 
-    def __init__(self, screen, binary, workdir, log_path, trace=None):
+    def __init__(self, screen, binary, workdir, log_path, trace=None, user=None):
         self.screen = screen
         runtime = Path(tempfile.mkdtemp(dir=workdir, prefix="runtime-"))
         environment = {key: value for key, value in os.environ.items() if not key.startswith("QT_")}
         environment.update(DISPLAY=screen.display, XDG_RUNTIME_DIR=str(runtime))
         command = [binary]
+        if user:
+            # A user who is not root, as one signed in over SSH or a service runs it.
+            os.chown(runtime, user.pw_uid, user.pw_gid)
+            environment.update(HOME=str(runtime), USER=user.pw_name, LOGNAME=user.pw_name)
+            command = ["setpriv", f"--reuid={user.pw_uid}", f"--regid={user.pw_gid}", "--clear-groups", binary]
         if trace:
             # The file calls, each with the path behind its descriptors and the time it returned.
             command = ["strace", "-f", "-qq", "-ttt", "-y", "--seccomp-bpf", "-o", str(trace), "-e",
@@ -546,10 +551,10 @@ class Session:
         self.cards.append(card)
         return card
 
-    def start(self, trace=None):
+    def start(self, trace=None, user=None):
         with open(self.artifacts / "navak.log", "a") as program_log:
             program_log.write(f"---- {self.case}\n")
-        self.app = Navak(self.screen, self.arguments.navak, self.workdir, self.artifacts / "navak.log", trace)
+        self.app = Navak(self.screen, self.arguments.navak, self.workdir, self.artifacts / "navak.log", trace, user)
         return self.app
 
     def finish_case(self):
