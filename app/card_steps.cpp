@@ -27,12 +27,12 @@ void TForm1::HoldInput(bool Hold)
 
 void TForm1::closeEvent(QCloseEvent* Event)
 {
-    // An operation is never left half-done, nor a card mounted for it left mounted: the window goes
-    // once the whole operation has ended and the card is let go of.
     // A box waiting for the user would outlive the window and keep the program, or during an
     // operation hold it open, and with it the close; a question closed unanswered counts as No.
     if (QWidget* box = QApplication::activeModalWidget(); box && box != this)
         box->close();
+    // An operation is never left half-done, nor a card mounted for it left mounted: the window goes
+    // once the whole operation has ended and the card is let go of.
     if (FWorking) {
         FCloseWhenDone = true;
         Event->ignore();
