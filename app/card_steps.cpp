@@ -1,11 +1,14 @@
 // While the card works: what the window does between a click and the card let go of again, and
 // the one place where what the window is doing changes.
 
+#include "app/drive_names.h"
 #include "app/form1.h"
 #include "installer/texts.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+
+#include <cerrno>
 
 bool TForm1::OperationUnderWay(Phase State)
 {
@@ -101,12 +104,13 @@ void TForm1::closeEvent(QCloseEvent* Event)
 {
     // An operation is never left half-done, nor a card mounted for it left mounted: the window goes
     // once the whole operation has ended and the card is let go of.
-    if (Working()) {
+    if (Working())
         Enter(Phase::Closing);
-        // A box waiting for the user would hold the operation open, and with it the close; a
-        // question closed unanswered counts as No.
-        if (QWidget* box = QApplication::activeModalWidget(); box && box != this)
-            box->close();
+    // A box waiting for the user would outlive the window and keep the program, or during an
+    // operation hold it open, and with it the close; a question closed unanswered counts as No.
+    if (QWidget* box = QApplication::activeModalWidget(); box && box != this)
+        box->close();
+    if (Working()) {
         Event->ignore();
         return;
     }
@@ -119,10 +123,32 @@ bool TForm1::Ask(const QString& Text)
     return FPhase != Phase::Closing && FPlatform.dialogs.Confirm(Text);
 }
 
+namespace {
+
+// Only a card that a program holds is "in use"; a user told so when the card is gone already, or
+// when the system will not let it go, would close programs for nothing.
+QString StillHeldText(const navak::Status& Released)
+{
+    switch (Released.Code()) {
+    case EBUSY:
+        return navak::texts::kCardStillInUse;
+    case EACCES:
+        return navak::WithSystemWords(navak::texts::kUnmountRefused, Released.Reason());
+    case ENODEV:
+        return navak::WithSystemWords(navak::texts::kCardGone, Released.Reason());
+    case ENOTCONN:
+        return navak::WithSystemWords(navak::texts::kDiskServiceGone, Released.Reason());
+    default:
+        return navak::WithSystemWords(navak::texts::kUnmountFailed, Released.Reason());
+    }
+}
+
+}  // namespace
+
 void TForm1::TellIfStillHeld(const navak::Status& Released)
 {
     if (!Released.Ok())
-        FPlatform.dialogs.ShowMessage(navak::texts::kCardStillInUse);
+        FPlatform.dialogs.ShowMessage(StillHeldText(Released));
 }
 
 void TForm1::EndOperation()

@@ -1,5 +1,6 @@
 // Where to install and which font: both only set what Install and Remove read later.
 
+#include "app/drive_names.h"
 #include "app/form1.h"
 
 void TForm1::ComboBox1DropDown()
@@ -10,10 +11,11 @@ void TForm1::ComboBox1DropDown()
     const QSignalBlocker quiet(ComboBox1);
     ComboBox1->clear();
     for (const navak::Drive& drive : FPlatform.drives.RemovableDrives()) {
-        ComboBox1->addItem(drive.root);
+        // Drawn as the user can read it; the root itself is what the work is given.
+        ComboBox1->addItem(navak::Drawn(drive.root), drive.root);
         // Two cards can have look-alike roots (/media/user/3A1F-09C2); label, size and maker tell.
         if (!drive.description.isEmpty())
-            ComboBox1->setItemData(ComboBox1->count() - 1, drive.description, Qt::ToolTipRole);
+            ComboBox1->setItemData(ComboBox1->count() - 1, navak::DrawnLines(drive.description), Qt::ToolTipRole);
     }
     // Filling the list must not pick an item: only the user's choice counts as a selection.
     ComboBox1->setCurrentIndex(-1);

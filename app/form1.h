@@ -91,6 +91,7 @@ private:
     bool FailedOnCard(const std::optional<navak::CardError>& Error);
     void ReturnToIdle();
     void RefuseUnlistedDrive(const QString& Text);
+    bool RefusedMount(const navak::Status& Mounting);
     void Reinstall(std::span<const std::byte> Payload);
     void InstallFresh(std::span<const std::byte> Payload);
     void InstallDone(const navak::Outcome& Outcome, bool Reinstalled);

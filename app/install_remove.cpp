@@ -3,12 +3,27 @@
 // paints and plays its animation however slowly the card answers. Between the steps, on the
 // window's thread, come the boxes and the changes the user sees.
 
+#include "app/drive_names.h"
 #include "app/form1.h"
 #include "installer/card_layout.h"
 #include "installer/payload.h"
 #include "installer/texts.h"
 
 #include <QLocale>
+
+#include <cerrno>
+
+bool TForm1::RefusedMount(const navak::Status& Mounting)
+{
+    if (Mounting.Ok())
+        return false;
+    // Nothing is known of what the card holds: only why it could not be looked at.
+    const QString& lead = Mounting.Code() == EACCES ? navak::texts::kMountRefused : navak::texts::kMountFailed;
+    FPlatform.dialogs.ShowMessage(navak::WithSystemWords(lead, Mounting.Reason()));
+    Label2->setVisible(false);
+    EndOperation();
+    return true;
+}
 
 void TForm1::RefuseUnlistedDrive(const QString& Text)
 {
@@ -80,11 +95,14 @@ void TForm1::SpeedButton1Click()
 
     const std::optional<std::span<const std::byte>> payload =
         navak::FindPayload(navak::kFontResourceType, FontResourceName);
-    const QString root = ComboBox1->currentText();
+    const QString root = navak::ChosenRoot(*ComboBox1);
     OnCard<navak::InstallLook>(
         Phase::Looking, [this, root, payload] { return FOperation.LookBeforeInstall(root, payload); },
         [this, payload](navak::InstallLook look) {
             switch (look.next()) {
+            case navak::InstallLook::Next::MountRefused:
+                RefusedMount(look.mounting);
+                return;
             case navak::InstallLook::Next::NoRoom:
                 RefuseWithoutRoom(look.room);
                 EndOperation();
@@ -158,10 +176,12 @@ void TForm1::SpeedButton2Click()
         return;
     }
     OperationKind = 2;
-    const QString root = ComboBox1->currentText();
+    const QString root = navak::ChosenRoot(*ComboBox1);
     OnCard<navak::RemoveLook>(
         Phase::Looking, [this, root] { return FOperation.LookBeforeRemove(root); },
         [this](navak::RemoveLook look) {
+            if (RefusedMount(look.mounting))
+                return;
             if (!look.present) {
                 FPlatform.dialogs.ShowMessage(navak::texts::kNotPresent);
                 EndOperation();

@@ -14,15 +14,16 @@ CardSession::~CardSession()
     (void)Release();  // whoever needed the outcome released the card already
 }
 
-Card* CardSession::Open(const QString& root)
+Card* CardSession::Open(const QString& root, Status& mounting)
 {
+    mounting = {};
     const QList<Drive> listed = FDrives.RemovableDrives();
     const auto drive = std::find_if(listed.cbegin(), listed.cend(), [&](const Drive& d) { return d.root == root; });
     if (drive == listed.cend() || drive->mounted) {
         FCard = Card::Open(FFiles, listed, root);
         return FCard.get();
     }
-    FMountedHere = FDrives.Mount(*drive);
+    FMountedHere = FDrives.Mount(*drive, mounting);
     if (FMountedHere)
         FCard = Card::Open(FFiles, {*FMountedHere}, FMountedHere->root);
     return FCard.get();

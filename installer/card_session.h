@@ -15,8 +15,8 @@ public:
     ~CardSession();
 
     // Only a root that the list offers now; a card offered unmounted is mounted first. Nothing
-    // where the card cannot be opened.
-    Card* Open(const QString& root);
+    // where the card cannot be opened; where the system would not mount it, `mounting` says why.
+    Card* Open(const QString& root, Status& mounting);
     Card* Get() const { return FCard.get(); }
     // Lets go of the card, and unmounts it if Open mounted it; a card mounted before stays mounted.
     [[nodiscard]] Status Release();

@@ -4,6 +4,8 @@ namespace navak {
 
 InstallLook::Next InstallLook::next() const
 {
+    if (!mounting.Ok())
+        return Next::MountRefused;
     if (room && !room->Fits())
         return Next::NoRoom;
     if (opened && installed)
@@ -18,7 +20,7 @@ CardOperation::CardOperation(CardSession& session)
 InstallLook CardOperation::LookBeforeInstall(const QString& root, std::optional<std::span<const std::byte>> payload)
 {
     InstallLook look;
-    Card* card = payload ? FSession.Open(root) : nullptr;
+    Card* card = payload ? FSession.Open(root, look.mounting) : nullptr;
     look.opened = card != nullptr;
     if (!card)
         return look;
@@ -71,8 +73,10 @@ Outcome CardOperation::InstallFresh(std::span<const std::byte> payload)
 RemoveLook CardOperation::LookBeforeRemove(const QString& root)
 {
     // A drive no longer listed, or one whose folders are links or other things, holds nothing of ours.
-    Card* card = FSession.Open(root);
-    return {card && card->FontsDirExists()};
+    RemoveLook look;
+    Card* card = FSession.Open(root, look.mounting);
+    look.present = card && card->FontsDirExists();
+    return look;
 }
 
 Outcome CardOperation::Remove()

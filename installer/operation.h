@@ -25,8 +25,10 @@ struct InstallLook {
     bool installed = false;
     std::optional<Room> room;
     bool resourceMade = false;
+    Status mounting;  // a card that only the system could mount, and it would not
 
     enum class Next {
+        MountRefused,  // the system would not mount the card: nothing is known of what it holds
         NoRoom,  // the room box; nothing was made on the card
         AskToReinstall,  // the fonts are there: "install again?"
         CannotInstall,  // no card, or one that takes no folder
@@ -38,6 +40,7 @@ struct InstallLook {
 // What the look at the card before the removal's question found.
 struct RemoveLook {
     bool present = false;  // the fonts' folders are on the card as real folders
+    Status mounting;  // as InstallLook's
 };
 
 // What the writes or the removal came to, the card let go of (and unmounted where it was mounted

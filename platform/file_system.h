@@ -131,13 +131,17 @@ public:
     virtual ~DriveList() = default;
     // The removable drives present now, in ascending order of root. Looking changes nothing.
     virtual QList<Drive> RemovableDrives() = 0;
-    // Mounts a listed drive that is not mounted; the drive as mounted, or nothing.
-    virtual std::optional<Drive> Mount(const Drive& drive)
+    // Mounts a listed drive that is not mounted; the drive as mounted, or nothing. Where the system
+    // was asked and said no, `status` holds its reason; it stays Ok where there was nothing to mount.
+    virtual std::optional<Drive> Mount(const Drive& drive, Status& status)
     {
         (void)drive;
+        (void)status;
         return std::nullopt;
     }
-    // Unmounts a drive that Mount mounted, once nothing of ours holds it open.
+    // Unmounts a drive that Mount mounted, once nothing of ours holds it open. Failures carry EBUSY
+    // (a program holds the card), EACCES (the user may not), ENODEV (the card is gone or unmounted
+    // already), ENOTCONN (the service that mounts cards does not answer) or EIO (anything else).
     virtual Status Unmount(const Drive& drive)
     {
         (void)drive;

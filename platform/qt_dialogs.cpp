@@ -1,5 +1,7 @@
 #include "platform/qt_dialogs.h"
 
+#include "platform/session_end.h"
+
 #include <QAbstractButton>
 #include <QGuiApplication>
 #include <QLibraryInfo>
@@ -54,6 +56,8 @@ bool LoadQtTexts(QTranslator& Translator, const QLocale& Locale)
 
 void QtDialogs::ShowMessage(const QString& text)
 {
+    if (SessionEnding())
+        return;  // as if OK had been pressed at once
     CentredMessageBox box(QMessageBox::NoIcon, ApplicationTitle(), text, QMessageBox::Ok);
     box.setLayoutDirection(Qt::RightToLeft);
     box.exec();
@@ -61,6 +65,8 @@ void QtDialogs::ShowMessage(const QString& text)
 
 bool QtDialogs::Confirm(const QString& text)
 {
+    if (SessionEnding())
+        return false;  // No, the safe answer: the card stays as it is
     CentredMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), text, QMessageBox::Yes | QMessageBox::No);
     box.setLayoutDirection(Qt::RightToLeft);
     box.setDefaultButton(QMessageBox::Yes);
@@ -71,6 +77,8 @@ bool QtDialogs::Confirm(const QString& text)
 
 void QtDialogs::ShowError(const QString& text)
 {
+    if (SessionEnding())
+        return;
     // A path and the system's reason, not Persian prose: left to right like the platform's own box.
     CentredMessageBox box(QMessageBox::Critical, ApplicationTitle(), text, QMessageBox::Ok);
     box.setLayoutDirection(Qt::LeftToRight);

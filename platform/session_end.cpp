@@ -15,6 +15,23 @@
 
 namespace navak {
 
+namespace {
+
+bool gEnding = false;
+
+void End(QWidget& window)
+{
+    gEnding = true;
+    window.close();
+}
+
+}  // namespace
+
+bool SessionEnding()
+{
+    return gEnding;
+}
+
 #ifndef _WIN32
 namespace {
 
@@ -39,7 +56,7 @@ void CloseOnSignals(QWidget& window)
     QObject::connect(notifier, &QSocketNotifier::activated, &window, [&window, fd = ends[1]] {
         char bytes[16];
         while (::read(fd, bytes, sizeof bytes) > 0) { }
-        window.close();
+        End(window);
     });
     struct sigaction action = {};
     action.sa_handler = Forward;
@@ -54,6 +71,7 @@ void CloseOnSignals(QWidget& window)
 
 void CloseWhenAskedToEnd(QWidget& window)
 {
+    gEnding = false;
 #ifndef _WIN32
     CloseOnSignals(window);
 #endif
@@ -61,7 +79,8 @@ void CloseWhenAskedToEnd(QWidget& window)
     // On Windows the session's end is a question to every program first; a window still busy
     // with the card answers "not yet", and the system waits for it or lets the user decide.
     QObject::connect(qApp, &QGuiApplication::commitDataRequest, &window, [&window](QSessionManager& manager) {
-        if (!window.close())
+        End(window);
+        if (window.isVisible())
             manager.cancel();
     });
 #endif

@@ -11,4 +11,9 @@ namespace navak {
 // to wait.
 void CloseWhenAskedToEnd(QWidget& window);
 
+// Whether the session's end has been asked for: from then on no box waits for a user who is
+// leaving, since the session would be held open by it, or the program killed in the middle of the
+// card work.
+[[nodiscard]] bool SessionEnding();
+
 }  // namespace navak

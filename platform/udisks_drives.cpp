@@ -3,6 +3,7 @@
 #include "platform/linux_drives.h"
 
 #include <QDBusArgument>
+#include <QDBusError>
 #include <QDBusMessage>
 #include <QFile>
 
@@ -101,6 +102,35 @@ QList<Drive> DrivesFrom(const QList<UDisksVolume>& volumes, const QLocale& local
     return drives;
 }
 
+Status UDisksFailure(const QDBusMessage& reply)
+{
+    const QString name = reply.errorName();
+    const QString reason = reply.errorMessage().isEmpty() ? name : reply.errorMessage();
+    const auto isOneOf = [&](std::initializer_list<const char*> names) {
+        return std::any_of(names.begin(), names.end(), [&](const char* n) { return name == QLatin1String(n); });
+    };
+    // Only a program holding the card open is "in use"; the other answers each need their own
+    // words, or the user closes programs for nothing and then pulls a card that was never let go.
+    if (isOneOf({"org.freedesktop.UDisks2.Error.DeviceBusy"}))
+        return Status::Failure(EBUSY, reason);
+    if (isOneOf({"org.freedesktop.UDisks2.Error.NotAuthorized", "org.freedesktop.UDisks2.Error.NotAuthorizedCanObtain",
+                 "org.freedesktop.UDisks2.Error.NotAuthorizedDismissed",
+                 "org.freedesktop.UDisks2.Error.MountedByOtherUser", "org.freedesktop.DBus.Error.AccessDenied"}))
+        return Status::Failure(EACCES, reason);
+    // The card's object goes with the card; an unmounted one loses its Filesystem interface.
+    if (isOneOf({"org.freedesktop.UDisks2.Error.NotMounted", "org.freedesktop.DBus.Error.UnknownObject",
+                 "org.freedesktop.DBus.Error.UnknownInterface", "org.freedesktop.DBus.Error.UnknownMethod"}))
+        return Status::Failure(ENODEV, reason);
+    if (reply.type() == QDBusMessage::ReplyMessage)
+        return Status::Failure(EIO, QStringLiteral("udisks gave an answer of another form"));
+    if (reply.type() != QDBusMessage::ErrorMessage
+        || isOneOf({"org.freedesktop.DBus.Error.ServiceUnknown", "org.freedesktop.DBus.Error.NameHasNoOwner",
+                    "org.freedesktop.DBus.Error.NoReply", "org.freedesktop.DBus.Error.Timeout",
+                    "org.freedesktop.DBus.Error.Disconnected", "org.freedesktop.UDisks2.Error.TimedOut"}))
+        return Status::Failure(ENOTCONN, reason.isEmpty() ? qt_error_string(ENOTCONN) : reason);
+    return Status::Failure(EIO, reason);
+}
+
 UDisksDriveList::UDisksDriveList()
     : FFallback(std::make_unique<LinuxDriveList>())
 { }
@@ -134,13 +164,20 @@ QDBusMessage UDisksDriveList::CallOnVolume(const QString& volume, const QString&
     return Bus().call(call, QDBus::Block, int(kMountTimeout.count()));
 }
 
-std::optional<Drive> UDisksDriveList::Mount(const Drive& drive)
+std::optional<Drive> UDisksDriveList::Mount(const Drive& drive, Status& status)
 {
-    if (drive.mounted || drive.volume.isEmpty() || !Bus().isConnected())
+    status = {};
+    if (drive.mounted || drive.volume.isEmpty())
         return std::nullopt;
+    if (!Bus().isConnected()) {
+        status = Status::Failure(ENOTCONN, Bus().lastError().message());
+        return std::nullopt;
+    }
     const QDBusMessage reply = CallOnVolume(drive.volume, QStringLiteral("Mount"));
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() != 1)
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() != 1) {
+        status = UDisksFailure(reply);
         return std::nullopt;
+    }
     Drive mounted = drive;
     mounted.root = reply.arguments().constFirst().toString() + u'/';
     mounted.mounted = true;
@@ -149,11 +186,13 @@ std::optional<Drive> UDisksDriveList::Mount(const Drive& drive)
 
 Status UDisksDriveList::Unmount(const Drive& drive)
 {
-    if (drive.volume.isEmpty() || !Bus().isConnected())
+    if (drive.volume.isEmpty())
         return Status::Failure(ENODEV, qt_error_string(ENODEV));
+    if (!Bus().isConnected())
+        return Status::Failure(ENOTCONN, Bus().lastError().message());
     const QDBusMessage reply = CallOnVolume(drive.volume, QStringLiteral("Unmount"));
     if (reply.type() != QDBusMessage::ReplyMessage)
-        return Status::Failure(EBUSY, reply.errorMessage());
+        return UDisksFailure(reply);
     return {};
 }
 

@@ -48,6 +48,10 @@ using UDisksObjects = QMap<QDBusObjectPath, QMap<QString, QVariantMap>>;
 // The tooltip that tells one card from another: label, size in the user's units, vendor and model.
 [[nodiscard]] QString DescribeVolume(const UDisksVolume& volume, const QLocale& locale);
 
+// A mount or unmount that udisks did not carry out (an error reply, or none at all), as the kinds
+// DriveList::Unmount names, with udisks' own words.
+[[nodiscard]] Status UDisksFailure(const QDBusMessage& reply);
+
 // The drives to offer: each mount point plus "/", and a card that nobody has mounted under its
 // device's name; ascending, without duplicates, the volume mounted at "/" never among them.
 [[nodiscard]] QList<Drive> DrivesFrom(const QList<UDisksVolume>& volumes, const QLocale& locale);
@@ -65,7 +69,7 @@ public:
     QList<Drive> RemovableDrives() override;
     // As the signed-in user, never asking for a password: where the user's rights do not reach,
     // the card cannot be used. Called off the window's thread.
-    std::optional<Drive> Mount(const Drive& drive) override;
+    std::optional<Drive> Mount(const Drive& drive, Status& status) override;
     Status Unmount(const Drive& drive) override;
 
     // udisks answers a question in milliseconds; more means it is stuck, and the window must not be.

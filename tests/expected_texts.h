@@ -76,4 +76,18 @@ inline const QString kFontsStay = QStringLiteral("اين فونت ها بر رو
 // the removal was not done
 inline const QString kRemovalFailed = QStringLiteral("حذف فارسي ساز انجام نشد");
 
+// Where the system's service that attaches cards said no; each is followed by that service's own words.
+// the system did not allow the phone's memory to be attached (then the system's own words)
+inline const QString kMountRefused = QStringLiteral("سيستم اجازه نداد رم گوشي وصل شود");
+// the phone's memory could not be attached (then the system's own words)
+inline const QString kMountFailed = QStringLiteral("رم گوشي وصل نشد");
+// the system did not allow the phone's memory to be detached (then the system's own words)
+inline const QString kUnmountRefused = QStringLiteral("سيستم اجازه نداد رم گوشي جدا شود");
+// the phone's memory is no longer attached (taken out, or detached elsewhere; then the system's words)
+inline const QString kCardGone = QStringLiteral("رم گوشي ديگر وصل نيست");
+// the system's disk service did not answer and the phone's memory was not detached (then its words)
+inline const QString kDiskServiceGone = QStringLiteral("سرويس ديسک سيستم پاسخ نداد و رم گوشي جدا نشد");
+// the phone's memory was not detached (then the system's own words)
+inline const QString kUnmountFailed = QStringLiteral("رم گوشي جدا نشد");
+
 }  // namespace expected

@@ -69,10 +69,11 @@ public:
         return drives;
     }
     // An unmounted drive's root names the folder that mounting it makes its root.
-    std::optional<Drive> Mount(const Drive& drive) override
+    std::optional<Drive> Mount(const Drive& drive, Status& status) override
     {
         mounts.append(drive.root);
-        if (drive.mounted || !mountable)
+        status = mountAnswer;
+        if (drive.mounted || !mountable || !mountAnswer.Ok())
             return std::nullopt;
         Drive mounted = FolderAsDrive(drive.root);
         mounted.volume = drive.volume;
@@ -87,6 +88,7 @@ public:
     }
     std::function<void()> onUnmount;  // runs on the caller's thread, before the answer
     bool mountable = true;
+    Status mountAnswer;  // a refusal here is the system's answer to Mount
     Status unmountAnswer;
     QStringList mounts, unmounts;
     // A folder of this machine standing in for a card nobody has mounted.

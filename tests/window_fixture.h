@@ -22,16 +22,17 @@ inline QString CardFolderTemplate()
     return card.isEmpty() ? QDir::tempPath() + QStringLiteral("/card-XXXXXX") : card + QStringLiteral("/card-XXXXXX");
 }
 
-struct TestWindow {
+// `Boxes` is the fake that records and answers them, or the program's own, which wait for a user.
+template <typename Boxes> struct BasicTestWindow {
     navak::RecordingFileSystem files;
     navak::FakeDriveList drives;
-    navak::FakeDialogs dialogs;
+    Boxes dialogs;
     navak::FakeShell shell;
     navak::FakeClock clock {{QDateTime(QDate(2005, 3, 20), QTime(12, 0))}};
     QTemporaryDir card {CardFolderTemplate()};
     TForm1 form {{files, drives, dialogs, shell, clock}};
 
-    TestWindow()
+    BasicTestWindow()
     {
         OperationKind = 0;
         drives.drives = {navak::FakeDriveList::FolderAsDrive(card.path())};
@@ -73,3 +74,5 @@ struct TestWindow {
             && !form.Timer2->isActive();
     }
 };
+
+using TestWindow = BasicTestWindow<navak::FakeDialogs>;

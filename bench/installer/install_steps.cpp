@@ -78,6 +78,9 @@ QString InstallOnto(const QString& driveRoot, int fontNumber, bool readBack)
     const InstallLook look = operation.LookBeforeInstall(driveRoot, payload);
     QString refused;
     switch (look.next()) {
+    case InstallLook::Next::MountRefused:
+        refused = QStringLiteral("%1 could not be mounted: %2").arg(driveRoot, look.mounting.Reason());
+        break;
     case InstallLook::Next::NoRoom:
         refused = QStringLiteral("no room on %1").arg(driveRoot);
         break;

@@ -328,6 +328,74 @@ private slots:
         QCOMPARE(window.form.ComboBox1->itemData(0, Qt::ToolTipRole).toString(), QStringLiteral("PHONE\n7.9 GB"));
         QVERIFY(!window.form.ComboBox1->itemData(1, Qt::ToolTipRole).isValid());
     }
+
+    // A card's label and mount point are whatever its last writer made them: control characters
+    // are written out visibly, and a name that holds more than plain ASCII is set in a direction of
+    // its own (U+2068 ... U+2069), so that nothing can turn it round or hide part of it. A plain
+    // root stays as it is, so that typing it still picks its item.
+    void namesDrawnAsTheyAre_data()
+    {
+        QTest::addColumn<QString>("root");
+        QTest::addColumn<QString>("description");
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("tooltip");
+        QTest::newRow("plain") << "/media/user/PHONE/"
+                               << "PHONE\n7.9 GB"
+                               << "/media/user/PHONE/"
+                               << "PHONE\n7.9 GB";
+        QTest::newRow("control characters")
+            << QStringLiteral("/media/user/A\u0001B\u001b[2J/") << QStringLiteral("A\u0001B\u001b[2J\n7.9 GB")
+            << QStringLiteral("/media/user/A\\x01B\\x1B[2J/") << QStringLiteral("A\\x01B\\x1B[2J\n7.9 GB");
+        QTest::newRow("a line break and a delete") << QStringLiteral("/media/user/a\nb\u007f/") << QString()
+                                                   << QStringLiteral("/media/user/a\\x0Ab\\x7F/") << QString();
+        QTest::newRow("a right-to-left override")
+            << QStringLiteral("/media/user/\u202egpj.exe/") << QStringLiteral("\u202egpj.exe")
+            << QStringLiteral("/media/user/\\u202Egpj.exe/") << QStringLiteral("\\u202Egpj.exe");
+        QTest::newRow("an isolate closed early")
+            << QStringLiteral("/media/user/\u0645\u2069x/") << QString()
+            << QStringLiteral("\u2068/media/user/\u0645\\u2069x/\u2069") << QString();
+        QTest::newRow("Persian") << QStringLiteral("/media/user/\u06a9\u0627\u0631\u062a/")
+                                 << QStringLiteral("\u06a9\u0627\u0631\u062a\nGeneric SD/MMC")
+                                 << QStringLiteral("\u2068/media/user/\u06a9\u0627\u0631\u062a/\u2069")
+                                 << QStringLiteral("\u2068\u06a9\u0627\u0631\u062a\u2069\nGeneric SD/MMC");
+        QTest::newRow("C1 control") << QStringLiteral("/media/\u0085/") << QString() << QStringLiteral("/media/\\x85/")
+                                    << QString();
+    }
+    void namesDrawnAsTheyAre()
+    {
+        QFETCH(QString, root);
+        QFETCH(QString, description);
+        QFETCH(QString, item);
+        QFETCH(QString, tooltip);
+        TestWindow window;
+        window.drives.drives = {{root, 1, description}};
+        window.form.ComboBox1DropDown();
+        QCOMPARE(window.form.ComboBox1->itemText(0), item);
+        QCOMPARE(window.form.ComboBox1->itemData(0, Qt::ToolTipRole).toString(), tooltip);
+        window.form.ComboBox1->setCurrentIndex(0);
+        QCOMPARE(window.form.ComboBox1->currentText(), item);
+    }
+
+    // What is drawn is not what is written to: a card whose folder's name needs escaping is still
+    // the card the install writes, and only it.
+    void escapedCardIsTheCardWritten()
+    {
+        QTemporaryDir card(QDir::tempPath() + QStringLiteral("/card-\u0001\u001b\u202e\u06a9-XXXXXX"));
+        QVERIFY(card.isValid());
+        TestWindow window;
+        window.drives.drives = {navak::FakeDriveList::FolderAsDrive(window.card.path()),
+                                navak::FakeDriveList::FolderAsDrive(card.path())};
+        window.form.ComboBox1DropDown();
+        const int index = window.form.ComboBox1->findData(window.drives.drives.at(1).root);
+        QVERIFY(index >= 0);
+        QVERIFY(window.form.ComboBox1->itemText(index) != window.drives.drives.at(1).root);
+        window.form.ComboBox1->setCurrentIndex(index);
+        window.form.SpeedButton1Click();
+        window.Settle();
+        QCOMPARE(window.dialogs.shown, QList<navak::FakeDialogs::Shown>());
+        QVERIFY(QFileInfo(card.filePath(QStringLiteral("resource/fonts"))).isDir());
+        QVERIFY(!QFileInfo::exists(window.ResourceDir()));
+    }
 };
 
 QTEST_MAIN(TestWindowBehaviour)

@@ -322,12 +322,17 @@ class Window:
 class Navak:
     """The real program with its one window; everything done to it goes through mouse and keys."""
 
-    def __init__(self, screen, binary, workdir, log_path, trace=None):
+    def __init__(self, screen, binary, workdir, log_path, trace=None, user=None):
         self.screen = screen
         runtime = Path(tempfile.mkdtemp(dir=workdir, prefix="runtime-"))
         environment = {key: value for key, value in os.environ.items() if not key.startswith("QT_")}
         environment.update(DISPLAY=screen.display, XDG_RUNTIME_DIR=str(runtime))
         command = [binary]
+        if user:
+            # A user who is not root, as one signed in over SSH or a service runs it.
+            os.chown(runtime, user.pw_uid, user.pw_gid)
+            environment.update(HOME=str(runtime), USER=user.pw_name, LOGNAME=user.pw_name)
+            command = ["setpriv", f"--reuid={user.pw_uid}", f"--regid={user.pw_gid}", "--clear-groups", binary]
         if trace:
             # The file calls, each with the path behind its descriptors and the time it returned.
             command = ["strace", "-f", "-qq", "-ttt", "-y", "--seccomp-bpf", "-o", str(trace), "-e",
@@ -551,10 +556,10 @@ class Session:
         self.cards.append(card)
         return card
 
-    def start(self, trace=None):
+    def start(self, trace=None, user=None):
         with open(self.artifacts / "navak.log", "a") as program_log:
             program_log.write(f"---- {self.case}\n")
-        self.app = Navak(self.screen, self.arguments.navak, self.workdir, self.artifacts / "navak.log", trace)
+        self.app = Navak(self.screen, self.arguments.navak, self.workdir, self.artifacts / "navak.log", trace, user)
         return self.app
 
     def finish_case(self):
@@ -1089,36 +1094,53 @@ def leftover_of_a_killed_run(r):
     check(card.entries() == left, f"after removal the card holds {card.entries()}")
 
 
-def closed_while_busy(how):
-    """The system ends the program (SIGTERM, as at the session's end) while an install waits for
-    its question, or once a fresh install on a card a phone has been in shows it is under way: the
-    question closes as No, the work ends whole, then the program ends by itself. This card is fast,
-    so the second signal mostly lands in the progress run; a signal in the middle of the writes is
-    held by the slow cards of vm_installer_slow_card_*."""
+def closed_while_busy(how, ending=signal.SIGTERM):
+    """The system ends the program (SIGTERM, as at the session's end; SIGINT, Ctrl+C in its terminal;
+    SIGHUP, its terminal closed) while an install waits for its question, or once a fresh install on
+    a card a phone has been in shows it is under way: the question closes as No, the work ends whole,
+    then the program ends by itself. This card is fast, so the second signal mostly lands in the
+    progress run; a signal in the middle of the writes is held by the slow cards of
+    vm_installer_slow_card_* and by tst_installer_journey's sessionsEndClosesAnyBox."""
 
     def case(r):
         card = r.card()
         (card.mount_point / "resource" / "apps").mkdir(parents=True)
         (card.mount_point / "resource" / "apps" / "game.dat").write_bytes(b"the phone's")
-        if how == "SIGTERM at the question":
+        if how == "at the question":
             card.fonts().mkdir()
             for name in FONT_FILES:
                 (card.fonts() / name).write_bytes(b"an older font")
         app = r.start()
         app.pick_card()
         app.click(INSTALL_BUTTON)
-        if how == "SIGTERM at the question":
+        if how == "at the question":
             app.message_box("Confirm")
-            app.process.send_signal(signal.SIGTERM)
         else:
             app.wait_state("install working", install_enabled=False, animation=True)
-            app.process.send_signal(signal.SIGTERM)
+        app.process.send_signal(ending)
         status = app.process.wait(timeout=FEEDBACK)
         check(status == 0, f"navak ended with status {status}")
         check((card.mount_point / "resource" / "apps" / "game.dat").read_bytes() == b"the phone's",
               "the phone's file changed")
-        font = b"an older font" if how == "SIGTERM at the question" else r.payloads["FONT05"]
+        font = b"an older font" if how == "at the question" else r.payloads["FONT05"]
         check_card_holds(card, font, beside=["resource/apps/", "resource/apps/game.dat"])
+
+    return case
+
+
+def ended_at_a_plain_box(ending):
+    """The session's end while a plain box outside the card work waits (Install with no drive
+    given): the box goes with the window, and the program ends by itself; the card is untouched."""
+
+    def case(r):
+        card = r.card()
+        app = r.start()
+        app.click(INSTALL_BUTTON)
+        app.message_box("navak")
+        app.process.send_signal(ending)
+        status = app.process.wait(timeout=FEEDBACK)
+        check(status == 0, f"navak ended with status {status}")
+        check(card.entries() == [], f"the card holds {card.entries()}")
 
     return case
 
@@ -1236,8 +1258,13 @@ CASES = {
         ("field edited to a folder of the computer", typed_path("computer")),
         ("remove clicked while install is busy", click_queued_while_busy),
         ("leftover of a killed run", leftover_of_a_killed_run),
-        ("SIGTERM at the question", closed_while_busy("SIGTERM at the question")),
-        ("SIGTERM while installing", closed_while_busy("SIGTERM while installing")),
+        ("SIGTERM at the question", closed_while_busy("at the question")),
+        ("SIGTERM while installing", closed_while_busy("while installing")),
+        ("SIGINT while installing", closed_while_busy("while installing", signal.SIGINT)),
+        ("SIGHUP while installing", closed_while_busy("while installing", signal.SIGHUP)),
+        ("SIGTERM at a plain box", ended_at_a_plain_box(signal.SIGTERM)),
+        ("SIGINT at a plain box", ended_at_a_plain_box(signal.SIGINT)),
+        ("SIGHUP at a plain box", ended_at_a_plain_box(signal.SIGHUP)),
     ],
 }
 

@@ -13,7 +13,9 @@ namespace:
 Exit status: 0 passed, 1 failed, 77 skipped (no udisks of our own, or no X tools).
 """
 
+import hashlib
 import os
+import pwd
 import shutil
 import sys
 from pathlib import Path
@@ -164,6 +166,38 @@ def card_held_by_another_program(r):
     app.wait_state("the completion text", e2e.FEEDBACK, animation=False, status_text=True, install_enabled=False)
 
 
+def refused_mount(button):
+    """A user whose rights do not reach (not root, no polkit agent: as over SSH or in a service)
+    presses Install or Remove on a card nobody has mounted: udisks refuses to mount it, and the box
+    says so with udisks' own words; nothing is asked, nothing said of what the card holds, and the
+    card's bytes do not change."""
+
+    def case(r):
+        card = UdisksCard("REFUSED", 8 * MIB)
+        r.cards.append(card)
+        if button == "remove":
+            udisksctl("mount", card)
+            card.fonts().mkdir(parents=True)
+            for name in e2e.FONT_FILES:
+                (card.fonts() / name).write_bytes(r.payloads["FONT01"])
+            udisksctl("unmount", card)
+        before = hashlib.sha256(card.image.read_bytes()).hexdigest()
+        app = r.start(user=pwd.getpwnam("nobody"))
+        app.pick_card()
+        app.click(e2e.REMOVE_BUTTON if button == "remove" else e2e.INSTALL_BUTTON)
+        box = app.message_box("navak")
+        frame = r.screen.shot(f"refused-mount-{button}")
+        check(app.icon(box, frame) is None, "the refusal is not a plain message box")
+        check(not windows_besides(r, app, box), "another box shows beside the refusal")
+        app.answer(box, "Return")
+        app.wait_idle()
+        check(not windows_besides(r, app), "a box follows the refusal")
+        check(card.mount_point is None, f"the card is mounted at {card.mount_point}")
+        check(hashlib.sha256(card.image.read_bytes()).hexdigest() == before, "the card changed")
+
+    return case
+
+
 def two_cards_told_apart(r):
     cards = [UdisksCard("NAVAK-CARD-ONE", 8 * MIB), UdisksCard("NAVAK-CARD-TWO", 16 * MIB)]
     r.cards.extend(cards)
@@ -213,6 +247,8 @@ CASES = [
     ("card mounted beforehand stays mounted", card_mounted_before_stays_mounted),
     ("ended while asking, on a card mounted for it", ended_while_asking_on_a_card_mounted_for_it),
     ("card held by another program", card_held_by_another_program),
+    ("install, the mount refused", refused_mount("install")),
+    ("remove, the mount refused", refused_mount("remove")),
     ("two cards told apart", two_cards_told_apart),
     ("system disk never offered", system_disk_never_offered),
 ]

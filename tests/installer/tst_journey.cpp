@@ -8,8 +8,10 @@
 #include "tests/expected_texts.h"
 #include "tests/file_helpers.h"
 
+#include "platform/qt_dialogs.h"
 #include "platform/session_end.h"
 
+#include <QMessageBox>
 #include <QRegularExpression>
 #include <QSemaphore>
 
@@ -27,14 +29,21 @@ QByteArray Payload(int number)
     return bytes ? QByteArray(reinterpret_cast<const char*>(bytes->data()), qsizetype(bytes->size())) : QByteArray();
 }
 
-void Installed(TestWindow& window, const QByteArray& font)
+template <typename Window> void Installed(Window& window, const QByteArray& font)
 {
     QVERIFY(QDir().mkpath(window.FontsDir()));
     for (const QString& name : navak::kInstallOrder)
         QVERIFY(Write(navak::FontFilePath(window.FontsDir(), name), font));
 }
 
-bool HoldsSet(TestWindow& window, const QByteArray& font)
+// udisks' own words, which a box gives after ours, on a line and in a direction of their own.
+const QString kSystemWords = QStringLiteral("Error unmounting /dev/sdb1: not authorized");
+QString SaidBySystem(const QString& ours)
+{
+    return ours + QStringLiteral("\n\u2068") + kSystemWords + QStringLiteral("\u2069");
+}
+
+template <typename Window> bool HoldsSet(Window& window, const QByteArray& font)
 {
     return std::all_of(navak::kInstallOrder.begin(), navak::kInstallOrder.end(), [&](const QString& name) {
         return ReadAll(navak::FontFilePath(window.FontsDir(), name)) == font;
@@ -66,6 +75,17 @@ protected:
         return false;
     }
 };
+
+// The window with the program's own boxes, which wait for the user as a nested event loop.
+using WindowWithRealBoxes = BasicTestWindow<navak::QtDialogs>;
+
+QMessageBox* BoxOnScreen()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible())
+            return box;
+    return nullptr;
+}
 
 }  // namespace
 
@@ -220,6 +240,118 @@ private slots:
             QVERIFY(QFileInfo(window.ResourceDir() + QStringLiteral("/apps")).isDir());
     }
 
+    // The session's end (each of its signals) with a box on screen, in each phase: before the card
+    // work, while a step's answer waits, and once the work is done. The box closes as its safe
+    // answer (OK, or No to a question), no other box follows, and the window goes, leaving nothing on
+    // screen to keep the program. A signal in the middle of the work waits for a whole set, and the
+    // boxes the work would show after it never wait for a user who is leaving.
+    void sessionsEndClosesAnyBox_data()
+    {
+        QTest::addColumn<int>("signal");
+        QTest::addColumn<QString>("phase");
+        QTest::addColumn<QString>("box");  // the text of the box on screen when the signal comes
+        QTest::addColumn<QString>("fontsAfter");
+        const QList<std::pair<const char*, int>> endings = {
+            {"SIGTERM", SIGTERM}, {"SIGINT", SIGINT}, {"SIGHUP", SIGHUP}};
+        for (const auto& [name, number] : endings) {
+            const auto row = [&](const char* what) -> QTestData& {
+                return QTest::addRow("%s, %s", name, what) << number;
+            };
+            row("no path given") << "empty field" << expected::kSpecifyDrivePath << "none";
+            row("a path not listed") << "typed path" << expected::kEnterDriveCorrectly << "none";
+            row("nothing to remove") << "remove, empty card" << expected::kNotPresent << "none";
+            row("install again?") << "re-install" << expected::kAlreadyInstalled << "old";
+            row("remove?") << "remove" << expected::kConfirmRemoval << "old";
+            row("a write that failed") << "failing write" << QStringLiteral("error") << "none";
+            row("the card still in use") << "held card" << expected::kCardStillInUse << "new";
+            row("in the middle of the writes") << "mid-work" << QString() << "new";
+            row("in the middle of the writes, the card then still in use")
+                << "mid-work, held card" << QString() << "new";
+        }
+    }
+    void sessionsEndClosesAnyBox()
+    {
+        QFETCH(int, signal);
+        QFETCH(QString, phase);
+        QFETCH(QString, box);
+        QFETCH(QString, fontsAfter);
+        if (qEnvironmentVariableIsSet("NAVAK_CARD_ROOT"))
+            QSKIP("what ends the boxes does not depend on the card; the fast card shows it");
+        WindowWithRealBoxes window;
+        TForm1& form = window.form;
+        window.drives.drives = {navak::FakeDriveList::Unmounted(window.card.path())};
+        const QString root = window.drives.drives.at(0).root;
+        if (phase.contains(QStringLiteral("held card")))
+            window.drives.unmountAnswer = navak::Status::Failure(EBUSY, QStringLiteral("target is busy"));
+        if (phase == "re-install" || phase == "remove")
+            Installed(window, "an older font");
+        navak::CloseWhenAskedToEnd(form);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.ComboBox1DropDown();
+        if (phase == "typed path")
+            form.ComboBox1->setEditText(QStringLiteral("/home/"));
+        else if (phase != "empty field")
+            form.ComboBox1->setCurrentIndex(0);
+
+        QSemaphore reached, go;
+        if (phase == "failing write" || phase.startsWith(QStringLiteral("mid-work"))) {
+            window.files.fail = [&, held = false](const QString& call) mutable -> std::optional<navak::Status> {
+                if (!call.startsWith(QStringLiteral("CreateFile")) || held)
+                    return std::nullopt;
+                held = true;
+                if (phase == "failing write")
+                    return navak::Status::Failure(EIO, QStringLiteral("Input/output error"));
+                reached.release();
+                (void)go.tryAcquire(1, 5000);  // a window that waits on the card must not hang the test
+                return std::nullopt;
+            };
+        }
+        // Every box that shows, and the signal once the awaited one is up.
+        QStringList shown, outlived;
+        bool signalled = false, released = false;
+        QTimer watch;
+        watch.setInterval(5);
+        connect(&watch, &QTimer::timeout, this, [&] {
+            QMessageBox* open = BoxOnScreen();
+            const QString text = !open ? QString() : open->icon() == QMessageBox::Critical ? "error" : open->text();
+            if (open && (shown.isEmpty() || shown.constLast() != text))
+                shown.append(text);
+            const bool due = box.isEmpty() ? reached.available() > 0 : open && text == box;
+            // A box left behind by the window, or one shown after the signal: recorded, then closed
+            // so that the test goes on.
+            if (open && signalled && (text != box || !form.isVisible())) {
+                outlived.append(text);
+                open->close();
+            }
+            if (due && !signalled) {
+                signalled = true;
+                QCOMPARE(::raise(signal), 0);
+            }
+            // The card work goes on only once the window has taken the signal in.
+            if (signalled && navak::SessionEnding() && !released) {
+                released = true;
+                go.release();
+            }
+        });
+        watch.start();
+        (phase.startsWith(QStringLiteral("remove")) ? form.SpeedButton2 : form.SpeedButton1)->click();
+
+        QTRY_VERIFY_WITH_TIMEOUT(signalled, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!form.isVisible() && !form.Working(), 10000);
+        QTest::qWait(50);  // long enough for another box to show, were one still to come
+        QCOMPARE(BoxOnScreen(), nullptr);
+        QCOMPARE(outlived, QStringList());
+        QCOMPARE(shown, box.isEmpty() ? QStringList() : QStringList {box});
+        const auto onScreen = QApplication::topLevelWidgets();
+        QVERIFY(std::none_of(onScreen.begin(), onScreen.end(), [](QWidget* w) { return w->isVisible(); }));
+        QCOMPARE(window.drives.unmounts, window.drives.mounts.isEmpty() ? QStringList() : QStringList {root});
+        if (fontsAfter == "none")
+            QVERIFY(!QFileInfo::exists(navak::FontFilePath(window.FontsDir(), navak::kInstallOrder[0])));
+        else
+            QVERIFY(HoldsSet(window, fontsAfter == "new" ? Payload(5) : QByteArray("an older font")));
+    }
+
     // A card nobody had mounted is mounted for the work and unmounted again before the progress
     // run starts, so that the completion text means the card can come out; one mounted before
     // stays mounted. An unmount that fails is said plainly.
@@ -228,27 +360,36 @@ private slots:
         QTest::addColumn<bool>("mountedBefore");
         QTest::addColumn<QString>("button");
         QTest::addColumn<bool>("answer");
-        QTest::addColumn<bool>("unmountFails");
+        QTest::addColumn<int>("unmountError");
         QTest::addColumn<QStringList>("messages");
-        QTest::newRow("install, unmounted") << false << "install" << true << false << QStringList();
-        QTest::newRow("install, mounted before") << true << "install" << true << false << QStringList();
-        QTest::newRow("re-install answered No") << false << "reinstall" << false << false << QStringList();
-        QTest::newRow("remove") << false << "remove" << true << false << QStringList();
+        QTest::newRow("install, unmounted") << false << "install" << true << 0 << QStringList();
+        QTest::newRow("install, mounted before") << true << "install" << true << 0 << QStringList();
+        QTest::newRow("re-install answered No") << false << "reinstall" << false << 0 << QStringList();
+        QTest::newRow("remove") << false << "remove" << true << 0 << QStringList();
+        // Only a card that a program holds is "in use"; the rest is told with the system's words.
         QTest::newRow("unmount refused, busy")
-            << false << "install" << true << true << QStringList {expected::kCardStillInUse};
+            << false << "install" << true << EBUSY << QStringList {expected::kCardStillInUse};
+        QTest::newRow("unmount refused by the system")
+            << false << "install" << true << EACCES << QStringList {SaidBySystem(expected::kUnmountRefused)};
+        QTest::newRow("card gone before the unmount")
+            << false << "remove" << true << ENODEV << QStringList {SaidBySystem(expected::kCardGone)};
+        QTest::newRow("udisks gone before the unmount")
+            << false << "install" << true << ENOTCONN << QStringList {SaidBySystem(expected::kDiskServiceGone)};
+        QTest::newRow("unmount failed otherwise")
+            << false << "reinstall" << false << EIO << QStringList {SaidBySystem(expected::kUnmountFailed)};
     }
     void cardMountedForTheWorkIsUnmountedAgain()
     {
         QFETCH(bool, mountedBefore);
         QFETCH(QString, button);
         QFETCH(bool, answer);
-        QFETCH(bool, unmountFails);
+        QFETCH(int, unmountError);
         QFETCH(QStringList, messages);
         TestWindow window;
         if (!mountedBefore)
             window.drives.drives = {navak::FakeDriveList::Unmounted(window.card.path())};
-        if (unmountFails)
-            window.drives.unmountAnswer = navak::Status::Failure(EBUSY, QStringLiteral("target is busy"));
+        if (unmountError != 0)
+            window.drives.unmountAnswer = navak::Status::Failure(unmountError, kSystemWords);
         if (button != "install")
             Installed(window, "an older font");
         window.dialogs.answers = {answer};
@@ -261,6 +402,45 @@ private slots:
         QCOMPARE(window.form.Timer1->isActive(), answer);
         if (button == "install")
             QVERIFY(HoldsSet(window, Payload(5)));
+    }
+
+    // A card the system would not mount (a user without the right, a file system the kernel lacks)
+    // could not be looked at: both buttons say why, in the system's words, and nothing about what
+    // the card holds; nothing is asked and the card is left as it was.
+    void cardTheSystemWouldNotMount_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("error");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("install, refused") << "install" << EACCES << SaidBySystem(expected::kMountRefused);
+        QTest::newRow("remove, refused") << "remove" << EACCES << SaidBySystem(expected::kMountRefused);
+        QTest::newRow("install, failed") << "install" << EIO << SaidBySystem(expected::kMountFailed);
+        QTest::newRow("remove, failed") << "remove" << EIO << SaidBySystem(expected::kMountFailed);
+    }
+    void cardTheSystemWouldNotMount()
+    {
+        QFETCH(QString, button);
+        QFETCH(int, error);
+        QFETCH(QString, message);
+        TestWindow window;
+        window.drives.drives = {navak::FakeDriveList::Unmounted(window.card.path())};
+        window.drives.mountAnswer = navak::Status::Failure(error, kSystemWords);
+        if (button == "remove")
+            Installed(window, "an older font");
+        const QStringList before = QDir(window.card.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        window.dialogs.answers = {true};
+        window.PickCard();
+        (button == "remove" ? window.form.SpeedButton2 : window.form.SpeedButton1)->click();
+        window.Settle();
+
+        QCOMPARE(window.dialogs.shown, (QList<navak::FakeDialogs::Shown> {{Kind::Message, message}}));
+        QCOMPARE(window.drives.mounts, QStringList {window.Root()});
+        QCOMPARE(window.drives.unmounts, QStringList());
+        QVERIFY(window.files.log.isEmpty());
+        QCOMPARE(QDir(window.card.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+        if (button == "remove")
+            QVERIFY(HoldsSet(window, "an older font"));
+        QVERIFY(window.Idle());
     }
 
     // What an interrupted run left is cleared only once the user has said Yes, and only that.

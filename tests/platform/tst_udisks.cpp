@@ -11,6 +11,8 @@
 #include <QProcess>
 #include <QtTest>
 
+#include <cerrno>
+
 using navak::Drive;
 using navak::UDisksDriveList;
 using navak::UDisksVolume;
@@ -138,6 +140,38 @@ private slots:
         QCOMPARE(navak::DrivesFrom({volume}, locale).value(0).description, description);
     }
 
+    // udisks' answers to a mount or unmount, each told apart: only a program holding the card is
+    // "in use". The words are udisks' own.
+    void failuresToldApart_data()
+    {
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<int>("code");
+        const QString udisks = "org.freedesktop.UDisks2.Error.";
+        const QString bus = "org.freedesktop.DBus.Error.";
+        QTest::newRow("held by a program") << udisks + "DeviceBusy" << EBUSY;
+        QTest::newRow("refused, a password would do") << udisks + "NotAuthorizedCanObtain" << EACCES;
+        QTest::newRow("refused") << udisks + "NotAuthorized" << EACCES;
+        QTest::newRow("refused, the password box closed") << udisks + "NotAuthorizedDismissed" << EACCES;
+        QTest::newRow("mounted by another user") << udisks + "MountedByOtherUser" << EACCES;
+        QTest::newRow("unmounted already") << udisks + "NotMounted" << ENODEV;
+        QTest::newRow("its device gone") << bus + "UnknownMethod" << ENODEV;
+        QTest::newRow("its object gone") << bus + "UnknownObject" << ENODEV;
+        QTest::newRow("udisks not there") << bus + "ServiceUnknown" << ENOTCONN;
+        QTest::newRow("udisks not answering") << bus + "NoReply" << ENOTCONN;
+        QTest::newRow("anything else") << udisks + "Failed" << EIO;
+    }
+    void failuresToldApart()
+    {
+        QFETCH(QString, error);
+        QFETCH(int, code);
+        const QString words = "Error unmounting /dev/sdb1: " + error.section('.', -1);
+        const QDBusMessage call = QDBusMessage::createMethodCall("org.freedesktop.UDisks2", "/",
+                                                                 "org.freedesktop.UDisks2.Filesystem", "Unmount");
+        const navak::Status status = navak::UDisksFailure(call.createErrorReply(error, words));
+        QCOMPARE(status.Code(), code);
+        QCOMPARE(status.Reason(), words);
+    }
+
     // Without udisks the list is the sysfs one, and a missing bus or service answers at once.
     void fallsBackToSysfs_data()
     {
@@ -167,6 +201,11 @@ private slots:
             QCOMPARE(Roots(list.RemovableDrives()), QStringList {"/media/user/FROM-SYSFS/"});
             QVERIFY2(timer.elapsed() < 500, qPrintable(QString::number(timer.elapsed()) + " ms"));
             QCOMPARE(fallback->calls, 1);
+            // A card mounted for the work while udisks was there, and udisks gone since.
+            const navak::Status unmounted =
+                list.Unmount({"/media/user/PHONE/", 0x811, {}, "/org/freedesktop/UDisks2/block_devices/sdb1"});
+            QCOMPARE(unmounted.Code(), ENOTCONN);
+            QVERIFY2(!unmounted.Reason().isEmpty(), "no reason given");
         }
         QDBusConnection::disconnectFromBus(name);
         if (busRuns) {

@@ -11,10 +11,12 @@
 #include <QThread>
 #include <QtTest>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <sys/types.h>
+#include <unistd.h>
 
 using cardtest::RunTool;
 using navak::Drive;
@@ -162,15 +164,16 @@ private slots:
         QCOMPARE(FFallback->calls, 0);
         QCOMPARE(MountPointOf(device), QString());
 
-        const std::optional<Drive> mounted = FList->Mount(drives.at(0));
+        navak::Status status;
+        const std::optional<Drive> mounted = FList->Mount(drives.at(0), status);
         QVERIFY(mounted);
+        QVERIFY(status.Ok());
         const QString mountPoint = MountPointOf(device);
         QVERIFY2(mountPoint.endsWith("/NAVAKONE"), qPrintable("mounted at " + mountPoint));
         QCOMPARE(mounted->root, mountPoint + u'/');
         // The identity the card module checks the opened root against.
         QCOMPARE(mounted->device, navak::PosixFileSystem::DeviceOf(mountPoint).value_or(0));
         navak::PosixFileSystem files;
-        navak::Status status;
         QVERIFY(files.OpenDriveRoot(*mounted, status) != nullptr);
         QCOMPARE(Roots(FList->RemovableDrives()), QStringList {mounted->root});
 
@@ -184,13 +187,14 @@ private slots:
         Cards cards;
         const QString device = cards.Add("removable-busy.img", "NAVAKBUSY", 8);
         QVERIFY2(!device.isEmpty(), qPrintable(cards.Error()));
-        const std::optional<Drive> mounted = FList->Mount(FList->RemovableDrives().value(0));
+        navak::Status status;
+        const std::optional<Drive> mounted = FList->Mount(FList->RemovableDrives().value(0), status);
         QVERIFY(mounted);
         QFile held(mounted->root + "held.txt");
         QVERIFY(held.open(QIODevice::WriteOnly));
         const navak::Status refused = FList->Unmount(*mounted);
-        QVERIFY(!refused.Ok());
-        QVERIFY2(!refused.Reason().isEmpty(), "no reason given");
+        QCOMPARE(refused.Code(), EBUSY);
+        QVERIFY2(refused.Reason().contains("busy"), qPrintable(refused.Reason()));
         QCOMPARE(MountPointOf(device) + u'/', mounted->root);
         held.close();
         QVERIFY(FList->Unmount(*mounted).Ok());
@@ -242,8 +246,73 @@ private slots:
         QVERIFY2(!broken.isEmpty(), qPrintable(cards.Error()));
         const QList<Drive> drives = FList->RemovableDrives();
         QCOMPARE(Roots(drives), QStringList {broken});
-        QVERIFY(!FList->Mount(drives.at(0)));
+        navak::Status status;
+        QVERIFY(!FList->Mount(drives.at(0), status));
+        QCOMPARE(status.Code(), EIO);
+        QVERIFY2(!status.Reason().isEmpty(), "no reason given");
         QCOMPARE(MountPointOf(broken), QString());
+    }
+
+    // A user whose rights do not reach (signed in over SSH, a service): udisks says no, and says
+    // so in its own words, to the mount and to the unmount of a card mounted by someone else.
+    void refusalIsToldAsSuch()
+    {
+        Cards cards;
+        const QString device = cards.Add("removable-refused.img", "NAVAKNO", 8);
+        QVERIFY2(!device.isEmpty(), qPrintable(cards.Error()));
+        const QString connection = QStringLiteral("navak-nobody");
+        navak::FakeDriveList* fallback = nullptr;
+        // The bus takes the caller's identity from the socket as it connects.
+        QCOMPARE(::seteuid(65534), 0);
+        std::unique_ptr<UDisksDriveList> nobody = ListOn(connection, fallback);
+        (void)nobody->RemovableDrives();
+        QCOMPARE(::seteuid(0), 0);
+        const Drive drive = FList->RemovableDrives().value(0);
+
+        navak::Status status;
+        QVERIFY(!nobody->Mount(drive, status));
+        QCOMPARE(status.Code(), EACCES);
+        QVERIFY2(status.Reason().contains("Not authorized"), qPrintable(status.Reason()));
+        QCOMPARE(MountPointOf(device), QString());
+
+        const std::optional<Drive> mounted = FList->Mount(drive, status);
+        QVERIFY(mounted);
+        const navak::Status unmounted = nobody->Unmount(*mounted);
+        QCOMPARE(unmounted.Code(), EACCES);
+        QVERIFY2(!unmounted.Reason().isEmpty(), "no reason given");
+        QCOMPARE(MountPointOf(device) + u'/', mounted->root);
+        nobody.reset();
+        QDBusConnection::disconnectFromBus(connection);
+        QVERIFY(FList->Unmount(*mounted).Ok());
+    }
+
+    // A card unmounted behind our back, or gone with its device, is not "in use".
+    void goneCardIsToldAsSuch_data()
+    {
+        QTest::addColumn<bool>("detached");
+        QTest::newRow("unmounted by someone else") << false;
+        QTest::newRow("its device gone") << true;
+    }
+    void goneCardIsToldAsSuch()
+    {
+        QFETCH(bool, detached);
+        Cards cards;
+        const QString device = cards.Add("removable-gone.img", "NAVAKGONE", 8);
+        QVERIFY2(!device.isEmpty(), qPrintable(cards.Error()));
+        navak::Status status;
+        const std::optional<Drive> mounted = FList->Mount(FList->RemovableDrives().value(0), status);
+        QVERIFY(mounted);
+        QVERIFY(RunTool("umount", {MountPointOf(device)}).ok);
+        if (detached) {
+            QVERIFY(RunTool("losetup", {"--detach", device}).ok);
+            QTRY_VERIFY_WITH_TIMEOUT(
+                !RunTool("udisksctl", {"info", "-b", device}).output.contains("UDisks2.Filesystem:"), 10000);
+        } else {
+            QTRY_VERIFY_WITH_TIMEOUT(FList->RemovableDrives().value(0).root == device, 10000);
+        }
+        const navak::Status unmounted = FList->Unmount(*mounted);
+        QCOMPARE(unmounted.Code(), ENODEV);
+        QVERIFY2(!unmounted.Reason().isEmpty(), "no reason given");
     }
 
     // A udisksd that does not answer (stopped): the sysfs list stands in for it, and the drop-down

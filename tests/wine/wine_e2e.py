@@ -11,7 +11,9 @@ the checks are those of the Linux end-to-end tests (tests/e2e/navak_e2e.py).
 E:\\resource\\fonts and they stay there whole when Wine is killed at the completion text, Remove
 takes them away, the window is see-through, it closes with status 0;
 started again, the session's end (wineboot --end-session) while a re-install's question waits
-answers No, and the program ends by itself with status 0, the set on the card unchanged.
+answers No, and the program ends by itself with status 0, the set on the card unchanged; and
+started once more, the session's end while a plain box waits (Install with no drive given) closes
+it, and the program ends by itself with status 0.
 `alone`: the program, copied by itself into an empty folder whose path has spaces and Persian letters,
 started by a Persian user with nothing on Wine's path: it lists the card, installs the fonts byte for
 byte, asks in Qt's Persian words before a re-install (told from the same box in English, from a second
@@ -176,13 +178,25 @@ def journey(arguments, screen):
     app.wait_idle()
     app.click(e2e.INSTALL_BUTTON)
     app.message_box("Confirm")
+    end_session(arguments, screen, app)
+    e2e.check_card_holds(card, payloads["FONT05"])
+
+    e2e.log("  the session ends while a plain box waits outside the card work: OK, then the program ends")
+    app = WineNavak(screen, arguments, arguments.artifacts / "navak.log")
+    app.click(e2e.INSTALL_BUTTON)  # no drive given
+    app.message_box("navak")
+    end_session(arguments, screen, app)
+    e2e.check_card_holds(card, payloads["FONT05"])
+
+
+def end_session(arguments, screen, app):
+    """Windows' session end, as Wine's wineboot sends it; the program must end by itself."""
     prefix = {**os.environ, "DISPLAY": screen.display, "WINEPREFIX": str(arguments.state / "prefix"),
               "WINEDEBUG": "-all"}
     subprocess.run(["wineboot", "--end-session"], env=prefix, stdout=subprocess.DEVNULL,
                    stderr=subprocess.DEVNULL, timeout=e2e.FEEDBACK)
     e2e.wait_until("the program to end", lambda: app.process.poll() is not None, e2e.FEEDBACK)
     e2e.check(app.process.returncode == 0, f"navak.exe ended with status {app.process.returncode}")
-    e2e.check_card_holds(card, payloads["FONT05"])
 
 
 def persian(state):
