@@ -125,7 +125,7 @@ private slots:
                 if (!std::exchange(held, true))
                     hold.Here();
             };
-        const int looksBefore = window.files.log.filter(QStringLiteral("OpenDriveRoot")).size();
+        const qsizetype looksBefore = window.files.log.filter(QStringLiteral("OpenDriveRoot")).size();
         const auto looks = [&] {
             return window.files.log.filter(QStringLiteral("OpenDriveRoot")).size() - looksBefore;
         };
