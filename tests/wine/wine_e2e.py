@@ -107,6 +107,21 @@ class FolderCard:
     entries = e2e.Card.entries
 
 
+def fonts_in_place(card):
+    """The four names on the card, and nothing else: the temporaries they are written under count as
+    many entries, and are there before any name is."""
+    names = ["resource/", "resource/fonts/"] + [f"resource/fonts/{name}" for name in e2e.FONT_FILES]
+    return sorted(card.entries()) == sorted(names)
+
+
+def question_box(app, screen, name):
+    """The question box and its picture, once drawn where it stays: Wine maps it before Qt has moved
+    it to the centre and painted its icon, and a picture taken at once can miss both."""
+    box = app.message_box("Confirm")
+    e2e.wait_until("the box drawn with its question icon", lambda: app.icon(box, screen.grab()) == "question")
+    return box, screen.shot(name)
+
+
 def check_see_through(app, frame):
     """The window's ground (maroon in the layout) is cut out by its mask: no maroon pixel shows."""
     x, y, width, height = app.window.geometry()
@@ -136,7 +151,7 @@ def journey(arguments, screen):
 
     e2e.log("  install with the default font")
     app.click(e2e.INSTALL_BUTTON)
-    e2e.wait_until("the four fonts on E:", lambda: len(card.entries()) == 6, e2e.FEEDBACK)
+    e2e.wait_until("the four fonts on E:", lambda: fonts_in_place(card), e2e.FEEDBACK)
     e2e.check_card_holds(card, payloads["FONT05"])
     frame = app.wait_state("the completion text", e2e.FEEDBACK, animation=False, status_text=True,
                            install_enabled=False)
@@ -145,9 +160,7 @@ def journey(arguments, screen):
 
     e2e.log("  remove answered Yes")
     app.click(e2e.REMOVE_BUTTON)
-    box = app.message_box("Confirm")
-    frame = screen.shot("remove-confirm")
-    e2e.check(app.icon(box, frame) == "question", "the confirmation box shows no question icon")
+    box, frame = question_box(app, screen, "remove-confirm")
     app.answer(box, "Return")
     e2e.wait_until("the card empty", lambda: card.entries() == [], e2e.FEEDBACK)
     app.wait_idle()
@@ -160,7 +173,7 @@ def journey(arguments, screen):
     app = WineNavak(screen, arguments, arguments.artifacts / "navak.log")
     app.pick_card()
     app.click(e2e.INSTALL_BUTTON)
-    e2e.wait_until("the four fonts on E:", lambda: len(card.entries()) == 6, e2e.FEEDBACK)
+    e2e.wait_until("the four fonts on E:", lambda: fonts_in_place(card), e2e.FEEDBACK)
     app.wait_idle()
     app.click(e2e.INSTALL_BUTTON)
     app.message_box("Confirm")
@@ -198,9 +211,7 @@ def persian(state):
 def reinstall_box(app, screen, name):
     """Install pressed over fonts already there: the box that asks first, as a picture, answered No."""
     app.click(e2e.INSTALL_BUTTON)
-    box = app.message_box("Confirm")
-    frame = screen.shot(name)
-    e2e.check(app.icon(box, frame) == "question", "the confirmation box shows no question icon")
+    box, frame = question_box(app, screen, name)
     picture = box.geometry()[2:], frame.region(box.geometry())
     app.answer(box, "Escape")
     app.wait_idle("the window idle after No", e2e.SHORT)
@@ -222,7 +233,7 @@ def alone(arguments, screen):
     check_see_through(app, screen.shot("alone-start"))
     app.pick_card()
     app.click(e2e.INSTALL_BUTTON)
-    e2e.wait_until("the four fonts on E:", lambda: len(card.entries()) == 6, e2e.FEEDBACK)
+    e2e.wait_until("the four fonts on E:", lambda: fonts_in_place(card), e2e.FEEDBACK)
     e2e.check_card_holds(card, payloads["FONT05"])
     app.wait_state("the completion text", e2e.FEEDBACK, animation=False, status_text=True, install_enabled=False)
     app.wait_idle()
