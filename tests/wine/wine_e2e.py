@@ -108,6 +108,14 @@ class FolderCard:
     entries = e2e.Card.entries
 
 
+def question_box(app, screen, name):
+    """The question box and its picture, once drawn where it stays: Wine maps it before Qt has moved
+    it to the centre and painted its icon, and a picture taken at once can miss both."""
+    box = app.message_box("Confirm")
+    e2e.wait_until("the box drawn with its question icon", lambda: app.icon(box, screen.grab()) == "question")
+    return box, screen.shot(name)
+
+
 def check_see_through(app, frame):
     """The window's ground (maroon in the layout) is cut out by its mask: no maroon pixel shows."""
     x, y, width, height = app.window.geometry()
@@ -159,9 +167,7 @@ def journey(arguments, screen):
 
     e2e.log("  remove answered Yes")
     app.click(e2e.REMOVE_BUTTON)
-    box = app.message_box("Confirm")
-    frame = screen.shot("remove-confirm")
-    e2e.check(app.icon(box, frame) == "question", "the confirmation box shows no question icon")
+    box, frame = question_box(app, screen, "remove-confirm")
     app.answer(box, "Return")
     e2e.wait_until("the card empty", lambda: card.entries() == [], e2e.FEEDBACK)
     app.wait_idle()
@@ -212,9 +218,7 @@ def persian(state):
 def reinstall_box(app, screen, name):
     """Install pressed over fonts already there: the box that asks first, as a picture, answered No."""
     app.click(e2e.INSTALL_BUTTON)
-    box = app.message_box("Confirm")
-    frame = screen.shot(name)
-    e2e.check(app.icon(box, frame) == "question", "the confirmation box shows no question icon")
+    box, frame = question_box(app, screen, name)
     picture = box.geometry()[2:], frame.region(box.geometry())
     app.answer(box, "Escape")
     app.wait_idle("the window idle after No", e2e.SHORT)
