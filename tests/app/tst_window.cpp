@@ -380,7 +380,12 @@ private slots:
     // the card the install writes, and only it.
     void escapedCardIsTheCardWritten()
     {
+#ifdef Q_OS_WIN
+        // Windows names no file with a control character; an override and Persian it takes.
+        QTemporaryDir card(QDir::tempPath() + QStringLiteral("/card-\u202e\u06a9-XXXXXX"));
+#else
         QTemporaryDir card(QDir::tempPath() + QStringLiteral("/card-\u0001\u001b\u202e\u06a9-XXXXXX"));
+#endif
         QVERIFY(card.isValid());
         TestWindow window;
         window.drives.drives = {navak::FakeDriveList::FolderAsDrive(window.card.path()),
