@@ -152,7 +152,10 @@ struct SystemError {
     static constexpr int kAccessDenied = EACCES;
     static constexpr int kFolderNotAFile = EISDIR;
 #endif
-    static Status Of(int code) { return Status::Failure(code, qt_error_string(code)); }
+    static Status Of(int code)
+    {
+        return Status::Failure(code, qt_error_string(code));
+    }
 };
 
 // The real file system, with a record of every call made on a folder and failures to order. The
