@@ -139,6 +139,27 @@ public:
     }
 };
 
+// Each system's own number for what a card answers, and its words as the program reads them (Qt
+// reads a Windows number through FormatMessage, as the Windows layer does).
+struct SystemError {
+#ifdef Q_OS_WIN
+    // winerror.h's numbers, which a test outside platform/ spells itself.
+    static constexpr int kCardFull = 112;  // ERROR_DISK_FULL
+    static constexpr int kWriteProtected = 19;  // ERROR_WRITE_PROTECT
+    static constexpr int kAccessDenied = 5;  // ERROR_ACCESS_DENIED
+    static constexpr int kFolderNotAFile = 5;  // DeleteFileW on a folder
+#else
+    static constexpr int kCardFull = ENOSPC;
+    static constexpr int kWriteProtected = EROFS;
+    static constexpr int kAccessDenied = EACCES;
+    static constexpr int kFolderNotAFile = EISDIR;
+#endif
+    static Status Of(int code)
+    {
+        return Status::Failure(code, qt_error_string(code));
+    }
+};
+
 // The real file system, with a record of every call made on a folder and failures to order. The
 // record reads "<call> <path on the card>", e.g. "CreateFile resource/fonts/.Sans-Serif_Latin-Bold.ttf.Ab12Cd".
 class RecordingFileSystem : public NativeFileSystem {
@@ -225,7 +246,7 @@ private:
         {
             return Call("CreateFile", name, [&] {
                 if (FOwner.capacity && !FOwner.capacity->Fits(data.size()))
-                    return Status::Failure(ENOSPC, qt_error_string(ENOSPC));
+                    return SystemError::Of(SystemError::kCardFull);
                 return FInner->CreateFile(name, data);
             });
         }

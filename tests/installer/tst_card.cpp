@@ -28,12 +28,6 @@ namespace {
 const QStringList kNames {"Sans-Serif_Latin-Italic.ttf", "Sans-Serif_Latin-Regular.ttf", "Sans-Serif_Latin-Bold.ttf",
                           "Sans-Serif_Latin-BoldItalic.ttf"};
 const QByteArray kOldFont = "an older font";
-// The system's own number for a full card.
-#ifdef Q_OS_WIN
-constexpr int kCardFull = 112;  // ERROR_DISK_FULL
-#else
-constexpr int kCardFull = ENOSPC;
-#endif
 
 QByteArray Payload()
 {
@@ -426,10 +420,6 @@ private slots:
         const std::optional<Room> with = card.Open(files)->RoomToInstall(size);
         QVERIFY(without && with);
         QCOMPARE(with->needed, without->needed);
-#ifdef Q_OS_WIN
-        // Windows' file layer does not say what a file takes (SpaceTakenBy), so there nothing counts.
-        ours = false;
-#endif
         if (ours)
             QVERIFY(with->free >= without->free + hidden.size() * std::uint64_t(size));
         else
@@ -631,7 +621,7 @@ private slots:
         }
         const QMap<QString, QByteArray> before = Snapshot(card.OnCard());
         RecordingFileSystem files;
-        files.fail = FailWhere("CreateFile resource/fonts/.Sans-Serif_Latin-Bold.ttf.", kCardFull);
+        files.fail = FailWhere("CreateFile resource/fonts/.Sans-Serif_Latin-Bold.ttf.", SystemError::kCardFull);
         auto opened = card.Open(files);
         QVERIFY(opened->CreateResourceDir() && !opened->CreateFontsDir());
         const std::optional<CardError> error = opened->WriteFontSet(Bytes(Payload()));
@@ -641,7 +631,7 @@ private slots:
         const QString temporary = error->path.mid(card.OnCard("resource/fonts/").size());
         QVERIFY2(IsOurTemporary(temporary) && temporary.startsWith(".Sans-Serif_Latin-Bold.ttf."),
                  qPrintable(temporary));
-        QCOMPARE(DescribeError(*error), expected::kNoRoom + "\n\"" + error->path + "\"\n" + qt_error_string(kCardFull));
+        QCOMPARE(DescribeError(*error), expected::kNoRoom + "\n\"" + error->path + "\"\n" + qt_error_string(SystemError::kCardFull));
         opened->UndoFreshFolders();
         QCOMPARE(Snapshot(card.OnCard()), before);
         // The removals are put on the card: the whole file system flushed after the last of them.

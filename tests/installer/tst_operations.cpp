@@ -359,7 +359,7 @@ private slots:
         window.PickCard();
         window.files.fail = [](const QString& call) -> std::optional<navak::Status> {
             if (call.startsWith(QStringLiteral("CreateFile")))
-                return navak::Status::Failure(ENOSPC, QStringLiteral("No space left on device"));
+                return navak::SystemError::Of(navak::SystemError::kCardFull);
             return std::nullopt;
         };
         // The undo is on the card before the box shows: a card pulled at the box is as it was.
@@ -379,7 +379,8 @@ private slots:
         QCOMPARE(errors.size(), 1);
         QVERIFY2(errors[0].startsWith(expected::kNoRoom + QStringLiteral("\n\"") + QDir::toNativeSeparators(refused)),
                  qPrintable(errors[0]));
-        QVERIFY(errors[0].endsWith(QStringLiteral("\"\nNo space left on device")));
+        QVERIFY2(errors[0].endsWith(QStringLiteral("\"\n") + qt_error_string(navak::SystemError::kCardFull)),
+                 qPrintable(errors[0]));
         QVERIFY(undoneAtTheBox);
         QVERIFY(window.Idle());
         // No later file was tried, and the folders this install made are gone again: the card is as
@@ -484,36 +485,43 @@ private slots:
         QTest::addColumn<QStringList>("onCard");  // the fonts there beforehand
         QTest::addColumn<QString>("refused");  // the one the system will not delete, or every one
         QTest::addColumn<int>("error");
+        // A folder stands under the refused name, and the system's own refusal is the one told.
+        QTest::addColumn<bool>("folder");
         QTest::addColumn<QStringList>("gone");
         const QStringList all(navak::kRemoveOrder.begin(), navak::kRemoveOrder.end());
+        using navak::SystemError;
         // Read-only from the start: the card did not stop taking writes under the work.
-        QTest::newRow("write-protected card") << all << QString() << EROFS << QStringList();
-        QTest::newRow("a folder under a name") << all << all[2] << EISDIR << QStringList {all[0], all[1], all[3]};
-        QTest::newRow("the last in the order") << all << all[3] << EACCES << all.first(3);
+        QTest::newRow("write-protected card") << all << QString() << SystemError::kWriteProtected << false
+                                              << QStringList();
+        QTest::newRow("a folder under a name")
+            << all << all[2] << SystemError::kFolderNotAFile << true << QStringList {all[0], all[1], all[3]};
+        QTest::newRow("the last in the order") << all << all[3] << SystemError::kAccessDenied << false
+                                               << all.first(3);
     }
     void removalThatDidNotHappenIsNotReportedAsDone()
     {
         QFETCH(QStringList, onCard);
         QFETCH(QString, refused);
         QFETCH(int, error);
+        QFETCH(bool, folder);
         QFETCH(QStringList, gone);
         TestWindow window;
         const QTemporaryDir& card = window.card;
         QVERIFY(QDir().mkpath(card.filePath(QStringLiteral("resource/fonts"))));
         for (const QString& name : onCard) {
             const QString path = card.filePath(QStringLiteral("resource/fonts/") + name);
-            if (name == refused && error == EISDIR)
+            if (name == refused && folder)
                 QVERIFY(QDir().mkdir(path));
             else
                 QVERIFY(testfiles::Write(path, "font"));
         }
         window.files.fail = [&](const QString& call) -> std::optional<navak::Status> {
-            const bool refusedHere =
-                call.startsWith(QStringLiteral("DeleteFile")) && (refused.isEmpty() || call.endsWith(u'/' + refused));
-            const bool writeProtected = error == EROFS
+            const bool refusedHere = !folder && call.startsWith(QStringLiteral("DeleteFile"))
+                && (refused.isEmpty() || call.endsWith(u'/' + refused));
+            const bool writeProtected = refused.isEmpty()
                 && (call.startsWith(QStringLiteral("RemoveFolder")) || call.startsWith(QStringLiteral("TakesWrites")));
             if (refusedHere || writeProtected)
-                return navak::Status::Failure(error, qt_error_string(error));
+                return navak::SystemError::Of(error);
             return std::nullopt;
         };
         window.PickCard();
@@ -528,7 +536,7 @@ private slots:
         // Files refused alike are told together.
         QString told = expected::kRemovalFailed + QStringLiteral("\n\n") + expected::kCouldNotRemove;
         for (const QString& name : stay)
-            told += QStringLiteral("\n\"") + navak::FontFilePath(window.FontsDir(), name) + u'"';
+            told += QStringLiteral("\n\"") + QDir::toNativeSeparators(navak::FontFilePath(window.FontsDir(), name)) + u'"';
         told += u'\n' + qt_error_string(error);
         if (!gone.isEmpty())
             told += QStringLiteral("\n\n") + expected::kFontsGone + u'\n' + gone.join(QStringLiteral(", "));
