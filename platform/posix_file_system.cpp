@@ -238,10 +238,7 @@ public:
         return {};
     }
 
-    Status FlushFileSystem() override
-    {
-        return ::syncfs(FFd.Get()) == 0 ? Status() : LastFailure();
-    }
+    Status FlushFileSystem() override { return ::syncfs(FFd.Get()) == 0 ? Status() : LastFailure(); }
 
     Status TakesWrites() override
     {

@@ -82,8 +82,8 @@ std::uint32_t Attributes(const QString& path)
 std::uint64_t ClusterOf(const QString& root)
 {
     DWORD sectorsPerCluster = 0, bytesPerSector = 0, freeClusters = 0, clusters = 0;
-    return GetDiskFreeSpaceW(QDir::toNativeSeparators(root).toStdWString().c_str(), &sectorsPerCluster,
-                             &bytesPerSector, &freeClusters, &clusters)
+    return GetDiskFreeSpaceW(QDir::toNativeSeparators(root).toStdWString().c_str(), &sectorsPerCluster, &bytesPerSector,
+                             &freeClusters, &clusters)
         ? std::uint64_t(sectorsPerCluster) * bytesPerSector
         : 0;
 }

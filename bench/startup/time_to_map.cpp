@@ -193,8 +193,8 @@ int main(int argc, char* argv[])
     SendDelete(connection, window);
     const int status = Reap(child, std::chrono::milliseconds(5000), usage);
     // CPU time over the whole life: less moved by the machine's load than the wall clock to the map.
-    const double cpuMs = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3
-        + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+    const double cpuMs =
+        (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
     std::printf("map_ms=%.2f cpu_ms=%.1f maxrss_kb=%ld status=%d name=%s\n", MillisecondsBetween(started, mapped),
                 cpuMs, usage.ru_maxrss, WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), name.c_str());
     xcb_disconnect(connection);

@@ -50,7 +50,8 @@ private slots:
         QTest::addColumn<QString>("chosen");  // a font choice clicked first, or none
         QTest::addColumn<QStringList>("visits");
         QTest::newRow("at start") << QString()
-                                  << QStringList {"RadioButton5", "SpeedButton1", "SpeedButton2", "Label1", "ComboBox1"};
+                                  << QStringList {"RadioButton5", "SpeedButton1", "SpeedButton2", "Label1",
+                                                  "ComboBox1"};
         QTest::newRow("after choosing the bottom font")
             << "RadioButton3" << QStringList {"RadioButton3", "SpeedButton1", "SpeedButton2", "Label1", "ComboBox1"};
     }

@@ -195,8 +195,9 @@ private slots:
             QCOMPARE(after[4 + i], "VerifyFile " + temporary);
             QCOMPARE(after[8 + i], "Rename " + temporary + " -> resource/fonts/" + kNames[i]);
         }
-        QCOMPARE(after.mid(12), (QStringList {"FlushFileSystem resource/fonts", "FlushFileSystem .",
-                                              "Flush resource/fonts", "Flush resource", "Flush ."}));
+        QCOMPARE(after.mid(12),
+                 (QStringList {"FlushFileSystem resource/fonts", "FlushFileSystem .", "Flush resource/fonts",
+                               "Flush resource", "Flush ."}));
         QVERIFY(card.OutsideUntouched());
     }
 
@@ -517,10 +518,14 @@ private slots:
         for (const QString& name : kNames)
             for (int i = 0; i < 16; ++i)
                 ours.append(TemporaryNameFor(name));
-        const QStringList foreign {".Sans-Serif_Latin-Regular.ttf.backup", ".Sans-Serif_Latin-Bold.ttf.orig01",
-                                   ".Sans-Serif_Latin-Bold.ttf.Ab12Cd", ".Sans-Serif_Latin-Bold.ttf.toolong1",
-                                   ours[0].chopped(1), ".Sans-Serif_Latin-Light.ttf" + ours[0].mid(kNames[0].size() + 1),
-                                   ".hidden", "phone.cfg"};
+        const QStringList foreign {".Sans-Serif_Latin-Regular.ttf.backup",
+                                   ".Sans-Serif_Latin-Bold.ttf.orig01",
+                                   ".Sans-Serif_Latin-Bold.ttf.Ab12Cd",
+                                   ".Sans-Serif_Latin-Bold.ttf.toolong1",
+                                   ours[0].chopped(1),
+                                   ".Sans-Serif_Latin-Light.ttf" + ours[0].mid(kNames[0].size() + 1),
+                                   ".hidden",
+                                   "phone.cfg"};
         for (const QString& name : ours + foreign)
             QVERIFY(Write(card.OnCard("resource/fonts/" + name), "x"));
         NativeFileSystem files;
@@ -579,8 +584,10 @@ private slots:
         QTest::addColumn<QString>("call");
         QTest::addColumn<QString>("path");
         // The first flush of the whole file system is the opening's.
+        // clang-format off
         QTest::newRow("the file system") << "FlushFileSystem ." << "";
         QTest::newRow("a folder") << "Flush resource/fonts" << "resource/fonts";
+        // clang-format on
     }
     void failedFlushIsReported()
     {
@@ -631,7 +638,8 @@ private slots:
         const QString temporary = error->path.mid(card.OnCard("resource/fonts/").size());
         QVERIFY2(IsOurTemporary(temporary) && temporary.startsWith(".Sans-Serif_Latin-Bold.ttf."),
                  qPrintable(temporary));
-        QCOMPARE(DescribeError(*error), expected::kNoRoom + "\n\"" + error->path + "\"\n" + qt_error_string(SystemError::kCardFull));
+        QCOMPARE(DescribeError(*error),
+                 expected::kNoRoom + "\n\"" + error->path + "\"\n" + qt_error_string(SystemError::kCardFull));
         opened->UndoFreshFolders();
         QCOMPARE(Snapshot(card.OnCard()), before);
         // The removals are put on the card: the whole file system flushed after the last of them.

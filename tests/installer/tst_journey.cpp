@@ -166,6 +166,8 @@ private slots:
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("how");
         QTest::addColumn<QString>("fontsAfter");
+        // One row a line, as a table reads.
+        // clang-format off
         QTest::newRow("fresh install") << "empty" << "install" << "close" << "new";
         QTest::newRow("fresh install on a phone's resource") << "phone" << "install" << "close" << "new";
         QTest::newRow("fresh install on a card mounted for it") << "unmounted" << "install" << "close" << "new";
@@ -175,6 +177,7 @@ private slots:
         // The box closes with the window, and a question closed unanswered is No.
         QTest::newRow("re-install, while its question waits") << "installed" << "install" << "question" << "old";
         QTest::newRow("remove, while its question waits") << "installed" << "remove" << "question" << "old";
+        // clang-format on
     }
     void closeDuringTheWorkWaitsForTheWholeOperation()
     {
@@ -184,7 +187,7 @@ private slots:
         QFETCH(QString, fontsAfter);
 #ifdef Q_OS_WIN
         if (how == "SIGTERM")
-            QSKIP("Windows sends no SIGTERM; its session's end asks the window first (wine_e2e_journey: the session's end)");
+            QSKIP("Windows sends no SIGTERM; its session's end asks the window (wine_e2e_journey ends one)");
 #endif
         TestWindow window;
         TForm1& form = window.form;
@@ -498,7 +501,8 @@ private slots:
         QTest::newRow("a killed run's temporaries") << temporaries << true;
         QTest::newRow("a user's backup and a Mac's files")
             << QStringList {QStringLiteral(".Sans-Serif_Latin-Regular.ttf.backup"),
-                            QStringLiteral("._Sans-Serif_Latin-Regular.ttf"), QStringLiteral("._Sans-Serif_Latin-Bold.ttf"),
+                            QStringLiteral("._Sans-Serif_Latin-Regular.ttf"),
+                            QStringLiteral("._Sans-Serif_Latin-Bold.ttf"),
                             QStringLiteral("._Sans-Serif_Latin-Italic.ttf")}
             << false;
     }

@@ -20,7 +20,15 @@ using Kind = navak::FakeDialogs::Kind;
 namespace {
 
 // PhoneApps: a card from a phone, which keeps its applications' files in resource/apps.
-enum class Card { Empty, ResourceOnly, PhoneApps, Installed, InstalledBesideApps, InstalledWithForeignFile, FoldersOnly };
+enum class Card {
+    Empty,
+    ResourceOnly,
+    PhoneApps,
+    Installed,
+    InstalledBesideApps,
+    InstalledWithForeignFile,
+    FoldersOnly
+};
 enum class Fonts { Absent, Old, Payload };
 
 const QByteArray kOldFont = "an older font";
@@ -110,11 +118,11 @@ private slots:
                                         << QStringList {Question(kAlreadyInstalled)} << Fonts::Payload << true << true
                                         << 1;
         // The phone's own `resource` is used as it is; so is an empty one a killed run left.
-        QTest::newRow("install, resource without fonts")
-            << Card::ResourceOnly << "install" << true << none << 5 << QStringList() << Fonts::Payload << true << true
-            << 1;
+        QTest::newRow("install, resource without fonts") << Card::ResourceOnly << "install" << true << none << 5
+                                                         << QStringList() << Fonts::Payload << true << true << 1;
         QTest::newRow("install, resource holding the phone's apps")
-            << Card::PhoneApps << "install" << true << none << 4 << QStringList() << Fonts::Payload << true << true << 1;
+            << Card::PhoneApps << "install" << true << none << 4 << QStringList() << Fonts::Payload << true << true
+            << 1;
         QTest::newRow("install, nothing picked")
             << Card::Empty << "install" << false << none << 5 << QStringList {Message(kEnterDriveCorrectly)}
             << Fonts::Absent << false << false << 0;
@@ -491,12 +499,11 @@ private slots:
         const QStringList all(navak::kRemoveOrder.begin(), navak::kRemoveOrder.end());
         using navak::SystemError;
         // Read-only from the start: the card did not stop taking writes under the work.
-        QTest::newRow("write-protected card") << all << QString() << SystemError::kWriteProtected << false
-                                              << QStringList();
+        QTest::newRow("write-protected card")
+            << all << QString() << SystemError::kWriteProtected << false << QStringList();
         QTest::newRow("a folder under a name")
             << all << all[2] << SystemError::kFolderNotAFile << true << QStringList {all[0], all[1], all[3]};
-        QTest::newRow("the last in the order") << all << all[3] << SystemError::kAccessDenied << false
-                                               << all.first(3);
+        QTest::newRow("the last in the order") << all << all[3] << SystemError::kAccessDenied << false << all.first(3);
     }
     void removalThatDidNotHappenIsNotReportedAsDone()
     {
@@ -536,7 +543,8 @@ private slots:
         // Files refused alike are told together.
         QString told = expected::kRemovalFailed + QStringLiteral("\n\n") + expected::kCouldNotRemove;
         for (const QString& name : stay)
-            told += QStringLiteral("\n\"") + QDir::toNativeSeparators(navak::FontFilePath(window.FontsDir(), name)) + u'"';
+            told +=
+                QStringLiteral("\n\"") + QDir::toNativeSeparators(navak::FontFilePath(window.FontsDir(), name)) + u'"';
         told += u'\n' + qt_error_string(error);
         if (!gone.isEmpty())
             told += QStringLiteral("\n\n") + expected::kFontsGone + u'\n' + gone.join(QStringLiteral(", "));

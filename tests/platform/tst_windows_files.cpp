@@ -228,8 +228,8 @@ void WindowsFileSystemTests::spaceTakenIsTheVolumesClusters()
     const bool ownDrive = qEnvironmentVariableIsSet("NAVAK_SMALL_CARD");
     const auto root = OpenRoot(card.path());
     QVERIFY(root && root->MakeFolder("folder").Ok());
-    for (const std::uint64_t size : {std::uint64_t(0), std::uint64_t(1), cluster - 1, cluster, cluster + 1,
-                                     std::uint64_t(461672)}) {
+    for (const std::uint64_t size :
+         {std::uint64_t(0), std::uint64_t(1), cluster - 1, cluster, cluster + 1, std::uint64_t(461672)}) {
         const QString name = QStringLiteral("file-%1").arg(size);
         const std::uint64_t freeBefore = testfiles::FreeOn(drive);
         QVERIFY(root->CreateFile(name, Bytes(Payload(qsizetype(size)))).Ok());

@@ -48,7 +48,8 @@ namespace {
 
 std::span<const std::byte> Font(int number)
 {
-    const std::optional<std::span<const std::byte>> payload = FindPayload(QStringLiteral("FIL"), FontResourceName(number));
+    const std::optional<std::span<const std::byte>> payload =
+        FindPayload(QStringLiteral("FIL"), FontResourceName(number));
     if (!payload)
         Fail("no such payload");
     return *payload;

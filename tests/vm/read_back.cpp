@@ -36,7 +36,8 @@ namespace {
 
 QByteArray Font(int number)
 {
-    const std::optional<std::span<const std::byte>> payload = FindPayload(QStringLiteral("FIL"), FontResourceName(number));
+    const std::optional<std::span<const std::byte>> payload =
+        FindPayload(QStringLiteral("FIL"), FontResourceName(number));
     if (!payload)
         Fail("no such payload");
     return QByteArray(reinterpret_cast<const char*>(payload->data()), qsizetype(payload->size()));
@@ -55,7 +56,8 @@ QString Dmsetup(const QStringList& arguments)
     dmsetup.setProcessEnvironment(environment);
     dmsetup.start(QStringLiteral("/usr/sbin/dmsetup"), arguments);
     if (!dmsetup.waitForFinished(30000) || dmsetup.exitStatus() != QProcess::NormalExit || dmsetup.exitCode() != 0)
-        Fail(QStringLiteral("dmsetup %1 failed: %2").arg(arguments.join(u' '), QString::fromLocal8Bit(dmsetup.readAllStandardError())));
+        Fail(QStringLiteral("dmsetup %1 failed: %2")
+                 .arg(arguments.join(u' '), QString::fromLocal8Bit(dmsetup.readAllStandardError())));
     return QString::fromLocal8Bit(dmsetup.readAllStandardOutput()).trimmed();
 }
 
@@ -92,8 +94,8 @@ int main(int argc, char* argv[])
     const QStringList words = linear.split(u' ');
     if (words.size() != 5 || words[2] != u"linear")
         Fail("not the linear table card_vm.sh makes: " + linear);
-    const QString flakey = QStringList {words[0], words[1], QStringLiteral("flakey"), words[3], words[4],
-                                        QStringLiteral("0 3600 1 drop_writes")}
+    const QString flakey = QStringList {words[0], words[1], QStringLiteral("flakey"),
+                                        words[3], words[4], QStringLiteral("0 3600 1 drop_writes")}
                                .join(u' ');
 
     RecordingFileSystem files;
