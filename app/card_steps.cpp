@@ -46,7 +46,7 @@ bool Allowed(Phase From, Phase To)
     case Phase::Progress:
         return From == Phase::Asking;
     case Phase::Idle:
-        return From == Phase::Asking || From == Phase::Progress || From == Phase::Idle;
+        return From == Phase::Asking || From == Phase::Progress;
     case Phase::Closing:
         return TForm1::OperationUnderWay(From);
     }

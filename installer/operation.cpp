@@ -8,7 +8,7 @@ InstallLook::Next InstallLook::next() const
         return Next::MountRefused;
     if (room && !room->Fits())
         return Next::NoRoom;
-    if (opened && installed)
+    if (installed)
         return Next::AskToReinstall;
     return resourceMade ? Next::WriteFresh : Next::CannotInstall;
 }
@@ -21,7 +21,6 @@ InstallLook CardOperation::LookBeforeInstall(const QString& root, std::optional<
 {
     InstallLook look;
     Card* card = payload ? FSession.Open(root, look.mounting) : nullptr;
-    look.opened = card != nullptr;
     if (!card)
         return look;
     look.installed = card->FontsDirExists();

@@ -21,7 +21,6 @@ namespace navak {
 
 // What the look at the card before the install's question found.
 struct InstallLook {
-    bool opened = false;
     bool installed = false;
     std::optional<Room> room;
     bool resourceMade = false;

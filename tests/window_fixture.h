@@ -2,6 +2,7 @@
 // The real window on fake platform services, with a temporary folder as the memory card.
 
 #include "app/form1.h"
+#include "installer/payload.h"
 #include "tests/fakes.h"
 
 #include <QTemporaryDir>
@@ -23,6 +24,14 @@ inline QString CardFolderTemplate()
 }
 
 // `Boxes` is the fake that records and answers them, or the program's own, which wait for a user.
+// The bytes of font choice `number` as the program carries it, found as the resource type and
+// name the phone's fonts are stored under.
+inline QByteArray Payload(int number)
+{
+    const auto bytes = navak::FindPayload(QStringLiteral("FIL"), navak::FontResourceName(number));
+    return bytes ? QByteArray(reinterpret_cast<const char*>(bytes->data()), qsizetype(bytes->size())) : QByteArray();
+}
+
 template <typename Boxes> struct BasicTestWindow {
     navak::RecordingFileSystem files;
     navak::FakeDriveList drives;

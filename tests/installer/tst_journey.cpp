@@ -23,12 +23,6 @@ using testfiles::Write;
 
 namespace {
 
-QByteArray Payload(int number)
-{
-    const auto bytes = navak::FindPayload(QStringLiteral("FIL"), navak::FontResourceName(number));
-    return bytes ? QByteArray(reinterpret_cast<const char*>(bytes->data()), qsizetype(bytes->size())) : QByteArray();
-}
-
 template <typename Window> void Installed(Window& window, const QByteArray& font)
 {
     QVERIFY(QDir().mkpath(window.FontsDir()));

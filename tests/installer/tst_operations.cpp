@@ -53,12 +53,6 @@ QString Question(const QString& text)
     return QStringLiteral("confirm: ") + text;
 }
 
-QByteArray Payload(int number)
-{
-    const auto bytes = navak::FindPayload(QStringLiteral("FIL"), navak::FontResourceName(number));
-    return bytes ? QByteArray(reinterpret_cast<const char*>(bytes->data()), qsizetype(bytes->size())) : QByteArray();
-}
-
 void Prepare(TestWindow& window, Card card)
 {
     if (card == Card::Empty)

@@ -24,12 +24,6 @@ Q_DECLARE_METATYPE(TForm1::Phase)
 
 namespace {
 
-QByteArray Payload(int number)
-{
-    const auto bytes = navak::FindPayload(QStringLiteral("FIL"), navak::FontResourceName(number));
-    return bytes ? QByteArray(reinterpret_cast<const char*>(bytes->data()), qsizetype(bytes->size())) : QByteArray();
-}
-
 bool HoldsSet(TestWindow& window, const QByteArray& font)
 {
     return std::all_of(navak::kInstallOrder.begin(), navak::kInstallOrder.end(), [&](const QString& name) {
